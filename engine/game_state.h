@@ -1,0 +1,95 @@
+#pragma once
+// The play state shared by the stage selection, the hot spots, the timer tick
+// and the runner, with the numbers that fix the runner's motion.
+
+#include <QString>
+#include <QStringView>
+#include <array>
+
+#include "toolkit/runtime.h"
+
+namespace engine {
+
+// Play field and picture sizes, in pixels.
+inline constexpr int kFieldWidth = 681;
+inline constexpr int kFieldHeight = 566;
+inline constexpr int kAppleWidth = 68;
+inline constexpr int kAppleHeight = 71;
+inline constexpr int kRunnerCellWidth = 70;
+inline constexpr int kRunnerCellHeight = 121;
+inline constexpr int kRunnerSheetCount = 3;
+
+// Start position of the runner.
+inline constexpr int kStartX = 36;
+inline constexpr int kStartY = 426;
+inline constexpr int kStartFrame = 0;
+
+// Runner states; the state also picks the sprite sheet.
+inline constexpr int kRunRight = 0;
+inline constexpr int kRunLeft = 1;
+inline constexpr int kInFlight = 2;
+
+// Running: 16 pixels per tick, turning once past these edges.
+inline constexpr int kRunStep = 16;
+inline constexpr int kRightTurnAbove = 590;
+inline constexpr int kLeftTurnBelow = 25;
+inline constexpr int kLastFrame = 3;
+inline constexpr std::array<int, 4> kBobHeights{426, 402, 378, 402};
+
+// Flight: 32 pixels up per tick; with no target it ends above this line.
+inline constexpr int kFlightStep = 32;
+inline constexpr int kTopLimit = 80;
+
+// Target search: an apple is aimed at when its centre lies strictly inside
+// the runner's span.
+inline constexpr int kRunnerWidth = 70;
+inline constexpr int kAppleCentreOffset = 34;
+inline constexpr int kNoTarget = 9;
+
+// Scoring.
+inline constexpr int kStageScore = 160;
+inline constexpr int kHintCost = 10;
+
+// Apple placement: eight apples in ten columns, tops 20..69.
+inline constexpr int kAppleCount = 8;
+inline constexpr int kAppleSlots = 9;
+inline constexpr int kColumnCount = 10;
+inline constexpr int kColumnFlagSlots = 11;
+inline constexpr int kColumnSpacing = 54;
+inline constexpr int kFirstColumnX = 50;
+inline constexpr int kAppleTopMin = 20;
+inline constexpr int kAppleTopRange = 50;
+// A caught apple is marked 1; readers only test it against 0.
+inline constexpr int kTakenMark = 1;
+
+// Phases of play. Only "run" is ever compared against.
+inline constexpr QStringView kModeEnd = u"end";
+inline constexpr QStringView kModeReady = u"ready";
+inline constexpr QStringView kModeRun = u"run";
+inline constexpr QStringView kModePlay = u"play";
+inline constexpr QStringView kModeHint = u"hint";
+inline constexpr QStringView kModeScore = u"score";
+
+struct AppleRecord {
+    tk::Int16 X;
+    tk::Int16 Y;
+    tk::Int16 Taken;
+};
+
+// Everything starts at 0, false or empty, as at program start.
+struct GameState {
+    tk::Int16 RunX;
+    tk::Int16 RunY;
+    tk::Int16 RunState;
+    tk::Int16 RunFrame;
+    tk::Table<AppleRecord, kAppleSlots> Apples;
+    tk::Int16 TargetApple;
+    tk::Int16 Score;
+    tk::Int16 Frozen;
+    QString GameMode;
+    // Flags of the main window, kept beside the rest of the play state.
+    tk::Int16 Playing;
+    tk::Int16 CanScore;
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// What the engine needs from the main window: the captions of the answer
+// panel's hint words and of the hint panel, the hint panel's visibility, the
+// frame timer, and letting pending window events run.
+
+#include <QString>
+
+namespace engine {
+
+class MainWindowPort {
+  public:
+    virtual ~MainWindowPort() = default;
+    // Caption of Label_Answer(n), the stage's hint word n + 1 (n 0..7).
+    virtual QString answerCaption(int n) = 0;
+    // Caption of Label4, the word shown on the hint panel.
+    virtual void setHintCaption(const QString& text) = 0;
+    // Visibility of the hint panel Pic_Hint.
+    virtual void setHintPanelVisible(bool visible) = 0;
+    // Enables Timer1 (50 ms); it is never disabled again.
+    virtual void enableTimer() = 0;
+    // Handles the window events waiting now (ticks, clicks, repaints) and returns.
+    virtual void doEvents() = 0;
+};
+
+}  // namespace engine
