@@ -1,0 +1,211 @@
+#pragma once
+// The controls the game's windows are built from. Each is created in a
+// container (a form's client area, a picture box or a group frame) at a
+// rectangle in pixels of the container's inner area, and belongs to its form:
+// it lives until the form unloads. No widget header here; the widgets behind
+// the controls are private to the toolkit.
+//
+// Stacking, within one container: the later a control is created, the nearer
+// the front it lies, except that labels, shapes and lines (drawn controls)
+// always lie behind picture boxes, text boxes, buttons and frames (window
+// controls). To follow a table listed front to back, create from its end.
+// raise() and lower() move a control to the front or back of its own kind.
+// Hit-testing is the window's own: a label takes every click inside its
+// rectangle, transparent or not; shapes and lines take none.
+
+#include <QColor>
+#include <QCursor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+#include "toolkit/font.h"
+#include "toolkit/surface.h"
+
+class QWidget;
+
+namespace tk {
+
+class Form;
+class PictureBox;
+class Label;
+class TextBox;
+class CommandButton;
+class GroupFrame;
+class Shape;
+class Line;
+
+// Mouse buttons and shift keys as the mouse events report them.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+inline constexpr int kShiftMask = 1;
+inline constexpr int kCtrlMask = 2;
+inline constexpr int kAltMask = 4;
+
+struct MouseEvent {
+    int button = 0;  // kLeftButton, kRightButton or kMiddleButton
+    int shift = 0;   // or-ed kShiftMask, kCtrlMask, kAltMask
+    float x = 0;     // pixels from the control's left edge
+    float y = 0;     // pixels from the control's top edge
+};
+
+// Border of a picture box: none, flat 1 pixel, or sunken 3D 2 pixels.
+enum class Border { None, Flat, Sunken };
+
+// Border of a group frame.
+enum class FrameBorder { Flat, ThreeD };
+
+// What every control has: a place in its container, visibility, a pointer.
+class Control {
+  public:
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    bool visible() const;
+    void setVisible(bool visible);
+    int left() const;
+    int top() const;
+    int width() const;
+    int height() const;
+    void setLeft(int left);
+    void setTop(int top);
+    QRect rect() const;  // in the container's inner area
+
+    // The pointer shown while the mouse is over this control.
+    void setCursor(const QCursor& cursor);
+
+    void raise();
+    void lower();
+
+    // Keyboard focus order among the form's controls: lower first; controls
+    // without an index come last. Only controls that take focus use it.
+    void setTabIndex(int index);
+    int tabIndex() const { return tabIndex_; }
+
+    Form& form() const { return form_; }
+    QWidget* widget() const { return widget_; }  // for the toolkit itself
+
+  protected:
+    Control(Form& form, QWidget* widget);
+
+  private:
+    Form& form_;
+    QWidget* widget_;  // owned by its parent widget
+    int tabIndex_ = -1;
+};
+
+// Something controls are created in. Positions are in the inner area.
+class Container {
+  public:
+    virtual ~Container() = default;
+
+    // A box showing picture, sized to it plus the border.
+    PictureBox& addPictureBox(int left, int top, const QImage& picture,
+                              Border border = Border::None);
+    // A box of the given outer size whose surface is filled with backColor.
+    PictureBox& addPictureBox(const QRect& rect, const QColor& backColor, Border border);
+    Label& addLabel(const QRect& rect, const QString& caption = {});
+    TextBox& addTextBox(const QRect& rect);
+    CommandButton& addCommandButton(const QRect& rect, const QString& caption);
+    GroupFrame& addGroupFrame(const QRect& rect, const QColor& backColor,
+                              FrameBorder border = FrameBorder::ThreeD);
+    Shape& addShape(const QRect& rect);
+    Line& addLine(int x1, int y1, int x2, int y2);
+
+    QWidget* area() const { return area_; }  // for the toolkit itself
+
+  protected:
+    Container(Form& form, QWidget* area) : form_(form), area_(area) {}
+
+  private:
+    Form& form_;
+    QWidget* area_;
+};
+
+// A picture box: a persistent 32-bit surface shown on screen, a container.
+class PictureBox : public Control, public Container {
+  public:
+    PictureBox(Form& form, QWidget* outer, QWidget* inner, Surface* surface);
+
+    // The box's persistent image; it holds the box's picture from creation.
+    Surface& surface() { return *surface_; }
+    const Surface& surface() const { return *surface_; }
+
+    // Repaints the box on screen from its surface now (nothing while hidden).
+    void refresh();
+
+  private:
+    Surface* surface_;  // lives in the box's widget
+};
+
+// A transparent text label; also the game's click target (hot spot).
+// Text is centred across the label and starts at its top, wrapping at words.
+class Label : public Control {
+  public:
+    Label(Form& form, QWidget* widget);
+
+    void setCaption(const QString& caption);
+    QString caption() const;
+    void setFont(const Font& font);
+    void setForeColor(const QColor& color);
+
+    // Left press and release on this label.
+    void onClick(std::function<void()> handler);
+    // Any button pressed on this label.
+    void onMouseDown(std::function<void(const MouseEvent&)> handler);
+};
+
+// A single-line text box with centred text and a flat look.
+class TextBox : public Control {
+  public:
+    TextBox(Form& form, QWidget* widget);
+
+    // The text as the user sees it; any syllable the input method is still
+    // composing is committed first.
+    QString text() const;
+    void setText(const QString& text);
+    void setFont(const Font& font);
+    // A thin one-pixel border around the box (none by default).
+    void setThinBorder(bool on);
+};
+
+class CommandButton : public Control {
+  public:
+    CommandButton(Form& form, QWidget* widget);
+
+    void setCaption(const QString& caption);
+    QString caption() const;
+    void setFont(const Font& font);
+    void onClick(std::function<void()> handler);
+};
+
+// A caption-less group frame: background colour, border, a container that
+// clips its controls. Its inner area is the whole frame; the border is drawn
+// behind the controls.
+class GroupFrame : public Control, public Container {
+  public:
+    GroupFrame(Form& form, QWidget* widget);
+};
+
+// A rounded rectangle with a solid fill and a border drawn inside its edge.
+class Shape : public Control {
+  public:
+    Shape(Form& form, QWidget* widget);
+
+    void setFillColor(const QColor& color);
+    void setBorderColor(const QColor& color);
+    void setBorderWidth(int width);
+};
+
+// A straight line in one colour, one pixel wide.
+class Line : public Control {
+  public:
+    Line(Form& form, QWidget* widget);
+
+    void setColor(const QColor& color);
+};
+
+}  // namespace tk

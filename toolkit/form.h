@@ -1,0 +1,98 @@
+#pragma once
+// The base of the game's windows. A form is loaded (its window and controls
+// built by Design, then Form_Load run) when first shown, and unloaded (its
+// window, controls and timers destroyed) by Unload or its close box; the
+// next Show builds it afresh.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <memory>
+
+#include "toolkit/controls.h"
+#include "toolkit/runtime.h"
+#include "toolkit/timer.h"
+
+class QWindow;
+
+namespace tk {
+
+// BorderOnly: a one-pixel border, no title bar; the user cannot close it.
+// ToolWindow: a small title bar with the caption and a close box, no minimise
+// or maximise; the close box unloads the form.
+enum class FrameStyle { BorderOnly, ToolWindow };
+
+class Form {
+  public:
+    Form();
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Loads the form if needed (Design, then Form_Load), then shows it
+    // modeless, without owner, centred on the primary screen, frame
+    // included. Form_Resize has run when this returns.
+    void Show();
+    // Loads without showing; nothing happens when already loaded.
+    void Load();
+    // Runs Form_Unload; unless cancelled, stops the timers and destroys the
+    // window and its controls. Safe to call from the form's own handlers.
+    void Unload();
+    bool isLoaded() const;
+    bool isVisible() const;
+
+    // A disabled form takes no mouse or keyboard input; its timers tick on.
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
+
+    void setCaption(const QString& caption);
+    QString caption() const;
+
+    // Design properties, to set in Design (they last until the unload).
+    void setClientSize(int width, int height);
+    void setFrameStyle(FrameStyle style);
+    void setBackColor(const QColor& color);
+    void setPicture(const QImage& picture);  // drawn at the client's top left
+    void setIcon(const QList<QImage>& sizes);
+
+    // The client area, to create controls in. Only while loaded.
+    Container& client();
+    // A timer of this form, disabled until enabled. Only while loaded.
+    Timer& addTimer(int intervalMs = 0);
+
+    // For tests and the toolkit: the native window (real hit-testing), the
+    // client area's pixels, and geometry on the screen.
+    QWindow* windowHandle() const;
+    QImage grab() const;
+    QRect frameGeometry() const;
+    QRect clientGeometry() const;
+
+    // For the toolkit's containers: takes ownership of a new control.
+    template <class T>
+    T& adopt(std::unique_ptr<T> control) {
+        T& ref = *control;
+        adoptControl(std::move(control));
+        return ref;
+    }
+    void applyTabOrder();
+
+  protected:
+    // Creates the controls; runs when the form loads, before Form_Load.
+    virtual void Design() {}
+    virtual void Form_Load() {}
+    virtual void Form_Resize() {}
+    // Set cancel to a non-zero value to keep the form loaded.
+    virtual void Form_Unload(Int16& cancel) { (void)cancel; }
+
+  private:
+    struct Impl;
+    void adoptControl(std::unique_ptr<Control> control);
+    void centre();
+    Impl& loaded() const;
+
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tk

@@ -1,0 +1,44 @@
+#pragma once
+// The game's sound calls on Qt Multimedia: effects through QSoundEffect, the
+// tune through QMediaPlayer. Without any audio output the calls keep their
+// rules and results but play nothing; no call ever waits for a sound.
+
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "toolkit/media_command.h"
+#include "toolkit/sound.h"
+
+class QSoundEffect;
+class QMediaPlayer;
+class QAudioOutput;
+class QTemporaryDir;
+
+namespace tk {
+
+class QtSoundSystem : public SoundSystem {
+  public:
+    QtSoundSystem();
+    ~QtSoundSystem() override;
+
+    bool playWave(const QString& name, unsigned flags) override;
+    MediaStatus sendMediaCommand(const QString& command) override;
+
+    // Whether a file is a wave file the effect player can play.
+    static bool isPlayableWave(const QString& nativePath);
+
+  private:
+    struct Tune;
+    bool hasAudioOutput() const;
+    QSoundEffect* effectFor(const QString& nativePath);
+    QString defaultSoundPath();
+
+    std::map<QString, std::unique_ptr<QSoundEffect>> effects_;
+    QSoundEffect* current_ = nullptr;
+    std::unique_ptr<QTemporaryDir> tempDir_;
+    QString defaultSound_;
+    std::map<QString, std::unique_ptr<Tune>> tunes_;
+};
+
+}  // namespace tk
