@@ -153,8 +153,12 @@ void writeFileAtomically(const QString& nativePath, const QByteArray& bytes) {
         throw WriteError(QStringLiteral("파일이 읽기 전용입니다"));
     }
     QSaveFile file(nativePath);
-    if (!file.open(QIODevice::WriteOnly)) throw WriteError(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    // Unbuffered: a short write (disk full, size limit) shows in write()'s count;
+    // through the buffer it would be lost and the cut file committed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        throw WriteError(file.errorString());
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw WriteError(reason);
