@@ -1,0 +1,266 @@
+#include "toolkit/form.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+
+#include "toolkit/application.h"
+#include "toolkit/qt/widgets.h"
+
+namespace tk {
+
+namespace {
+
+// The client area of a form, as a container.
+class ClientContainer : public Container {
+  public:
+    ClientContainer(Form& form, QWidget* area) : Container(form, area) {}
+};
+
+// What an unloaded form leaves behind: deleted once control is back in the
+// event loop, so that a handler of the form may unload it safely.
+class Remains : public QObject {
+  public:
+    std::vector<std::unique_ptr<Control>> controls;
+    std::vector<std::unique_ptr<Timer>> timers;
+    std::unique_ptr<Container> client;
+    QWidget* window = nullptr;
+
+    ~Remains() override {
+        controls.clear();
+        timers.clear();
+        client.reset();
+        delete window;
+    }
+};
+
+bool takesFocus(const Control& c) { return c.widget()->focusPolicy() & Qt::TabFocus; }
+
+}  // namespace
+
+struct Form::Impl {
+    // Design properties.
+    QSize clientSize{320, 240};
+    FrameStyle frameStyle = FrameStyle::ToolWindow;
+    QColor backColor{240, 240, 240};
+    QImage picture;
+    QList<QImage> icon;
+    QString caption;
+
+    // Present while loaded.
+    qt::FormWindow* window = nullptr;
+    qt::ClientArea* clientArea = nullptr;
+    std::unique_ptr<Container> client;
+    std::vector<std::unique_ptr<Control>> controls;
+    std::vector<std::unique_ptr<Timer>> timers;
+    bool resized = false;  // Form_Resize has run since the load
+
+    int border() const { return frameStyle == FrameStyle::BorderOnly ? 1 : 0; }
+};
+
+Form::Form() : impl_(std::make_unique<Impl>()) {}
+
+Form::~Form() {
+    if (!impl_->window) return;
+    for (auto& t : impl_->timers) t->stop();
+    impl_->controls.clear();
+    impl_->timers.clear();
+    impl_->client.reset();
+    delete impl_->window;
+    if (Application* app = Application::instance()) app->formUnloaded(this);
+}
+
+bool Form::isLoaded() const { return impl_->window != nullptr; }
+
+bool Form::isVisible() const { return impl_->window && impl_->window->isVisible(); }
+
+Form::Impl& Form::loaded() const {
+    if (!impl_->window) throw RuntimeError("Form not loaded");
+    return *impl_;
+}
+
+void Form::Load() {
+    if (isLoaded()) return;
+    Impl& d = *impl_;
+    d.window = new qt::FormWindow([this] {
+        if (impl_->frameStyle == FrameStyle::ToolWindow) Unload();
+    });
+    d.window->setAttribute(Qt::WA_QuitOnClose, false);  // the forms decide when to end
+    d.clientArea = new qt::ClientArea(d.window);
+    d.client = std::make_unique<ClientContainer>(*this, d.clientArea);
+    d.resized = false;
+    if (Application* app = Application::instance()) app->formLoaded(this);
+
+    Design();
+
+    // The design is fixed now: frame, size, look.
+    const int b = d.border();
+    if (d.frameStyle == FrameStyle::BorderOnly) {
+        d.window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    } else {
+        d.window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint);
+    }
+    d.window->setBorder(b);
+    d.window->setFixedSize(d.clientSize.width() + 2 * b, d.clientSize.height() + 2 * b);
+    d.clientArea->setGeometry(b, b, d.clientSize.width(), d.clientSize.height());
+    d.clientArea->setBackColor(d.backColor);
+    d.clientArea->setPicture(d.picture);
+    d.window->setWindowTitle(d.caption);
+    if (!d.icon.isEmpty()) {
+        QIcon icon;
+        for (const QImage& size : d.icon) icon.addPixmap(QPixmap::fromImage(size));
+        d.window->setWindowIcon(icon);
+    }
+    applyTabOrder();
+
+    Form_Load();
+}
+
+void Form::Show() {
+    Load();
+    if (!isLoaded()) return;  // Form_Load unloaded it
+    Impl& d = *impl_;
+    if (d.window->isVisible()) {
+        d.window->raise();
+        return;
+    }
+    centre();
+    if (!d.resized) {
+        d.resized = true;
+        Form_Resize();
+        if (!isLoaded()) return;
+    }
+    d.window->show();
+    // Without a window manager the frame is known only now; keep it centred.
+    centre();
+    // The first control in tab order takes the focus.
+    Control* first = nullptr;
+    for (auto& c : d.controls) {
+        if (c->tabIndex() < 0 || !takesFocus(*c) || !c->widget()->isVisibleTo(d.window)) continue;
+        if (!first || c->tabIndex() < first->tabIndex()) first = c.get();
+    }
+    if (first) first->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void Form::centre() {
+    Impl& d = *impl_;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // QWidget::move places a window's frame; the frame's size includes margins.
+    d.window->winId();
+    QMargins margins;
+    if (QWindow* handle = d.window->windowHandle()) margins = handle->frameMargins();
+    const QSize frame = d.window->size().grownBy(margins);
+    const QRect area = screen->geometry();
+    const QPoint topLeft(area.x() + (area.width() - frame.width()) / 2,
+                         area.y() + (area.height() - frame.height()) / 2);
+    if (d.window->frameGeometry().topLeft() != topLeft || !d.window->isVisible()) {
+        d.window->move(topLeft);
+    }
+}
+
+void Form::Unload() {
+    if (!isLoaded()) return;
+    Int16 cancel = 0;
+    Form_Unload(cancel);
+    if (cancel != 0 || !isLoaded()) return;
+
+    Impl& d = *impl_;
+    for (auto& t : d.timers) t->stop();
+    d.window->hide();
+    d.window->setEnabled(false);
+
+    auto* remains = new Remains;
+    remains->controls = std::move(d.controls);
+    remains->timers = std::move(d.timers);
+    remains->client = std::move(d.client);
+    remains->window = d.window;
+    remains->deleteLater();
+
+    // The next load starts from the design again.
+    impl_ = std::make_unique<Impl>();
+    if (Application* app = Application::instance()) app->formUnloaded(this);
+}
+
+void Form::setEnabled(bool enabled) { loaded().window->setEnabled(enabled); }
+
+bool Form::isEnabled() const { return impl_->window ? impl_->window->isEnabled() : true; }
+
+void Form::setCaption(const QString& caption) {
+    impl_->caption = caption;
+    if (impl_->window) impl_->window->setWindowTitle(caption);
+}
+
+QString Form::caption() const { return impl_->caption; }
+
+void Form::setClientSize(int width, int height) {
+    impl_->clientSize = QSize(width, height);
+    if (impl_->window && impl_->window->isVisible()) {
+        const int b = impl_->border();
+        impl_->window->setFixedSize(width + 2 * b, height + 2 * b);
+        impl_->clientArea->resize(width, height);
+    }
+}
+
+void Form::setFrameStyle(FrameStyle style) { impl_->frameStyle = style; }
+
+void Form::setBackColor(const QColor& color) {
+    impl_->backColor = color;
+    if (impl_->clientArea) impl_->clientArea->setBackColor(color);
+}
+
+void Form::setPicture(const QImage& picture) {
+    impl_->picture = picture;
+    if (impl_->clientArea) impl_->clientArea->setPicture(picture);
+}
+
+void Form::setIcon(const QList<QImage>& sizes) { impl_->icon = sizes; }
+
+Container& Form::client() { return *loaded().client; }
+
+Timer& Form::addTimer(int intervalMs) {
+    Impl& d = loaded();
+    d.timers.push_back(std::make_unique<Timer>(std::make_unique<QTimer>()));
+    Timer& timer = *d.timers.back();
+    timer.setInterval(intervalMs);
+    return timer;
+}
+
+QWindow* Form::windowHandle() const {
+    Impl& d = loaded();
+    d.window->winId();
+    return d.window->windowHandle();
+}
+
+QImage Form::grab() const { return loaded().clientArea->grab().toImage(); }
+
+QRect Form::frameGeometry() const { return loaded().window->frameGeometry(); }
+
+QRect Form::clientGeometry() const {
+    const Impl& d = loaded();
+    return QRect(d.clientArea->mapToGlobal(QPoint(0, 0)), d.clientArea->size());
+}
+
+void Form::adoptControl(std::unique_ptr<Control> control) {
+    loaded().controls.push_back(std::move(control));
+}
+
+void Form::applyTabOrder() {
+    if (!impl_->window) return;
+    std::vector<Control*> order;
+    for (auto& c : impl_->controls) {
+        if (c->tabIndex() >= 0 && takesFocus(*c)) order.push_back(c.get());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](Control* a, Control* b) { return a->tabIndex() < b->tabIndex(); });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1]->widget(), order[i]->widget());
+    }
+}
+
+}  // namespace tk

@@ -1,0 +1,332 @@
+#include "toolkit/qt/widgets.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <exception>
+
+namespace tk::qt {
+
+namespace {
+
+// Classic 3D edge colours.
+const QColor kShadow(128, 128, 128);
+const QColor kDarkShadow(64, 64, 64);
+const QColor kHighlight(255, 255, 255);
+const QColor kLight(212, 208, 200);
+
+int toButton(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return kLeftButton;
+        case Qt::RightButton:
+            return kRightButton;
+        case Qt::MiddleButton:
+            return kMiddleButton;
+        default:
+            return 0;
+    }
+}
+
+int toShift(Qt::KeyboardModifiers modifiers) {
+    int shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= kShiftMask;
+    if (modifiers & Qt::ControlModifier) shift |= kCtrlMask;
+    if (modifiers & Qt::AltModifier) shift |= kAltMask;
+    return shift;
+}
+
+QWidget* lowestWindowSibling(QWidget* widget) {
+    QWidget* parent = widget->parentWidget();
+    if (!parent) return nullptr;
+    for (QObject* child : parent->children()) {  // back to front
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (sibling && sibling != widget && !isDrawn(sibling)) return sibling;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void markDrawn(QWidget* widget) { widget->setProperty(kDrawnProperty, true); }
+
+bool isDrawn(const QWidget* widget) { return widget->property(kDrawnProperty).toBool(); }
+
+void raiseInKind(QWidget* widget) {
+    QWidget* firstWindow = isDrawn(widget) ? lowestWindowSibling(widget) : nullptr;
+    if (firstWindow) {
+        widget->stackUnder(firstWindow);
+    } else {
+        widget->raise();
+    }
+}
+
+void lowerInKind(QWidget* widget) {
+    QWidget* firstWindow = isDrawn(widget) ? nullptr : lowestWindowSibling(widget);
+    if (firstWindow) {
+        widget->stackUnder(firstWindow);
+    } else {
+        widget->lower();
+    }
+}
+
+void runHandler(const std::function<void()>& handler) {
+    if (!handler) return;
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        qWarning("Skyjump: unhandled error in an event handler: %s", e.what());
+    }
+}
+
+// --- FormWindow ---
+
+FormWindow::FormWindow(std::function<void()> closeBox) : closeBox_(std::move(closeBox)) {}
+
+void FormWindow::setBorder(int border) {
+    border_ = border;
+    update();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    // The form decides: the close box unloads it, a border-only window stays.
+    event->ignore();
+    if (closeBox_) runHandler(closeBox_);
+}
+
+void FormWindow::paintEvent(QPaintEvent*) {
+    if (border_ <= 0) return;
+    QPainter p(this);
+    p.setPen(Qt::black);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// --- ClientArea ---
+
+ClientArea::ClientArea(QWidget* parent) : QWidget(parent), backColor_(240, 240, 240) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientArea::setBackColor(const QColor& color) {
+    backColor_ = color;
+    update();
+}
+
+void ClientArea::setPicture(const QImage& picture) {
+    picture_ = picture.convertToFormat(QImage::Format_RGB32);
+    update();
+}
+
+void ClientArea::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, backColor_);
+    if (!picture_.isNull()) {
+        const QRect part = dirty.intersected(picture_.rect());
+        if (!part.isEmpty()) p.drawImage(part.topLeft(), picture_, part);
+    }
+}
+
+// --- Picture box ---
+
+SurfaceArea::SurfaceArea(QWidget* parent, Surface* surface) : QWidget(parent), surface_(surface) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void SurfaceArea::paintEvent(QPaintEvent* event) {
+    // One unscaled copy of the dirty part of an RGB32 image: no allocation.
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    const QImage& image = surface_->image();
+    const QRect part = dirty.intersected(image.rect());
+    if (!part.isEmpty()) p.drawImage(part.topLeft(), image, part);
+    // Outside the picture (a surface shrunk by the program) stays white.
+    if (part != dirty) {
+        QRegion rest(dirty);
+        rest -= part;
+        for (const QRect& r : rest) p.fillRect(r, Qt::white);
+    }
+}
+
+int PictureBoxWidget::borderWidth(Border border) {
+    switch (border) {
+        case Border::None:
+            return 0;
+        case Border::Flat:
+            return 1;
+        case Border::Sunken:
+            return 2;
+    }
+    return 0;
+}
+
+PictureBoxWidget::PictureBoxWidget(QWidget* parent, const QImage& picture, Border border)
+    : QWidget(parent), surface_(picture), border_(border) {
+    const int b = borderWidth(border);
+    resize(surface_.width() + 2 * b, surface_.height() + 2 * b);
+    inner_ = new SurfaceArea(this, &surface_);
+    inner_->setGeometry(b, b, surface_.width(), surface_.height());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBoxWidget::paintEvent(QPaintEvent*) {
+    const int b = borderWidth(border_);
+    if (b == 0) return;
+    QPainter p(this);
+    const QRect r = rect();
+    auto edge = [&](int inset, const QColor& topLeft, const QColor& bottomRight) {
+        const QRect e = r.adjusted(inset, inset, -inset - 1, -inset - 1);
+        p.setPen(topLeft);
+        p.drawLine(e.topLeft(), e.topRight());
+        p.drawLine(e.topLeft(), e.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(e.bottomLeft(), e.bottomRight());
+        p.drawLine(e.topRight(), e.bottomRight());
+    };
+    if (border_ == Border::Flat) {
+        edge(0, Qt::black, Qt::black);
+    } else {
+        edge(0, kShadow, kHighlight);
+        edge(1, kDarkShadow, kLight);
+    }
+}
+
+// --- LabelWidget ---
+
+LabelWidget::LabelWidget(QWidget* parent) : QWidget(parent) { markDrawn(this); }
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    if (caption.isEmpty()) return;
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(foreColor);
+    p.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+    const int button = toButton(event->button());
+    if (button == 0) return;
+    if (button == kLeftButton) leftPressed_ = true;
+    if (mouseDownHandler) {
+        const MouseEvent e{button, toShift(event->modifiers()), float(event->position().x()),
+                           float(event->position().y())};
+        auto handler = mouseDownHandler;  // the handler may replace itself
+        runHandler([&] { handler(e); });
+    }
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const bool clicked = leftPressed_ && rect().contains(event->position().toPoint());
+    leftPressed_ = false;
+    if (clicked && clickHandler) {
+        auto handler = clickHandler;
+        runHandler(handler);
+    }
+}
+
+// --- TextBoxWidget ---
+
+TextBoxWidget::TextBoxWidget(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignCenter);
+    setFrame(false);
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void TextBoxWidget::setThinBorder(bool on) {
+    setStyleSheet(on ? QStringLiteral("QLineEdit { border: 1px solid black; }") : QString());
+}
+
+void TextBoxWidget::inputMethodEvent(QInputMethodEvent* event) {
+    QLineEdit::inputMethodEvent(event);
+    preedit_ = event->preeditString();
+}
+
+void TextBoxWidget::commitComposition() {
+    if (QInputMethod* im = QGuiApplication::inputMethod()) im->commit();
+    // An input method that commits sends its text and clears the composition
+    // above; one that does not (or none at all) leaves it to us.
+    if (!preedit_.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(preedit_);
+        inputMethodEvent(&commit);
+        if (QInputMethod* im = QGuiApplication::inputMethod()) im->reset();
+    }
+}
+
+// --- ButtonWidget ---
+
+ButtonWidget::ButtonWidget(QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, [this] {
+        auto handler = clickHandler;
+        runHandler(handler);
+    });
+}
+
+// --- GroupFrameWidget ---
+
+GroupFrameWidget::GroupFrameWidget(QWidget* parent, const QColor& backColor, FrameBorder border)
+    : QWidget(parent), backColor_(backColor), border_(border) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GroupFrameWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), backColor_);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    if (border_ == FrameBorder::Flat) {
+        p.setPen(kShadow);
+        p.drawRect(r);
+    } else {
+        // Etched: a shadow line with a highlight line just inside it.
+        p.setPen(kShadow);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(kHighlight);
+        p.drawRect(r.adjusted(1, 1, 0, 0));
+    }
+}
+
+// --- ShapeWidget ---
+
+ShapeWidget::ShapeWidget(QWidget* parent) : QWidget(parent) {
+    markDrawn(this);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ShapeWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double half = borderWidth / 2.0;
+    const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
+    const double radius = std::min(width(), height()) / 6.0;
+    p.setBrush(fillColor);
+    if (borderWidth > 0) {
+        p.setPen(QPen(borderColor, borderWidth));
+    } else {
+        p.setPen(Qt::NoPen);
+    }
+    p.drawRoundedRect(r, radius, radius);
+}
+
+// --- LineWidget ---
+
+LineWidget::LineWidget(QWidget* parent, QPoint from, QPoint to)
+    : QWidget(parent), from_(from), to_(to) {
+    markDrawn(this);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LineWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(QPen(color, 1));
+    p.drawLine(from_, to_);
+}
+
+}  // namespace tk::qt

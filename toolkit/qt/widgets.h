@@ -1,0 +1,162 @@
+#pragma once
+// The Qt widgets behind the toolkit's forms and controls. Private to the
+// toolkit: nothing outside toolkit/ includes this header.
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "toolkit/controls.h"
+#include "toolkit/surface.h"
+
+namespace tk::qt {
+
+// Drawn controls (labels, shapes, lines) always lie behind window controls.
+inline constexpr char kDrawnProperty[] = "tkDrawn";
+void markDrawn(QWidget* widget);
+bool isDrawn(const QWidget* widget);
+// Puts widget at the front of its kind among its siblings.
+void raiseInKind(QWidget* widget);
+// Puts widget at the back of its kind among its siblings.
+void lowerInKind(QWidget* widget);
+
+// Runs an event handler of the game; an error escaping it is reported and
+// dropped, so that it never unwinds through Qt.
+void runHandler(const std::function<void()>& handler);
+
+// The top-level window of a form.
+class FormWindow : public QWidget {
+  public:
+    explicit FormWindow(std::function<void()> closeBox);
+    void setBorder(int border);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    std::function<void()> closeBox_;
+    int border_ = 0;
+};
+
+// A form's client area: background colour, then the picture at the top left.
+class ClientArea : public QWidget {
+  public:
+    explicit ClientArea(QWidget* parent);
+    void setBackColor(const QColor& color);
+    void setPicture(const QImage& picture);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor backColor_;
+    QImage picture_;
+};
+
+// The inner area of a picture box: shows its surface as it is.
+class SurfaceArea : public QWidget {
+  public:
+    SurfaceArea(QWidget* parent, Surface* surface);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Surface* surface_;
+};
+
+// A picture box: its border, and the surface area inside it.
+class PictureBoxWidget : public QWidget {
+  public:
+    PictureBoxWidget(QWidget* parent, const QImage& picture, Border border);
+    SurfaceArea* inner() const { return inner_; }
+    Surface* surface() { return &surface_; }
+    static int borderWidth(Border border);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    Surface surface_;
+    Border border_;
+    SurfaceArea* inner_;
+};
+
+class LabelWidget : public QWidget {
+  public:
+    explicit LabelWidget(QWidget* parent);
+    QString caption;
+    QColor foreColor = Qt::black;
+    std::function<void()> clickHandler;
+    std::function<void(const MouseEvent&)> mouseDownHandler;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    bool leftPressed_ = false;
+};
+
+// A flat single-line box that remembers the input method's composition, so
+// that reading it can commit a syllable still being composed.
+class TextBoxWidget : public QLineEdit {
+  public:
+    explicit TextBoxWidget(QWidget* parent);
+    void commitComposition();
+    void setThinBorder(bool on);
+
+  protected:
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+  private:
+    QString preedit_;
+};
+
+class ButtonWidget : public QPushButton {
+  public:
+    explicit ButtonWidget(QWidget* parent);
+    std::function<void()> clickHandler;
+};
+
+class GroupFrameWidget : public QWidget {
+  public:
+    GroupFrameWidget(QWidget* parent, const QColor& backColor, FrameBorder border);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor backColor_;
+    FrameBorder border_;
+};
+
+class ShapeWidget : public QWidget {
+  public:
+    explicit ShapeWidget(QWidget* parent);
+    QColor fillColor = Qt::white;
+    QColor borderColor = Qt::black;
+    int borderWidth = 1;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class LineWidget : public QWidget {
+  public:
+    LineWidget(QWidget* parent, QPoint from, QPoint to);
+    QColor color = Qt::black;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QPoint from_;  // in the widget
+    QPoint to_;
+};
+
+}  // namespace tk::qt
