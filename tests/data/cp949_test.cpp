@@ -11,6 +11,9 @@ struct RoundTripCase {
     QByteArray bytes;
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
 class Cp949RoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(Cp949RoundTrip, EncodesToTheMicrosoftTableAndBack) {
@@ -42,6 +45,9 @@ struct LenientCase {
     QString text;
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const LenientCase& c, std::ostream* os) { *os << c.name; }
+
 class Cp949Lenient : public testing::TestWithParam<LenientCase> {};
 
 TEST_P(Cp949Lenient, InvalidBytesBecomeReplacementAndDecodingGoesOn) {
@@ -66,6 +72,9 @@ struct StrictCase {
     QString text;
     QStringList unstorable;
 };
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const StrictCase& c, std::ostream* os) { *os << c.name; }
 
 class Cp949Strict : public testing::TestWithParam<StrictCase> {};
 

@@ -11,6 +11,9 @@ struct SplitCase {
     QStringList pieces;
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class SplitStageLine : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitStageLine, CutsAtEverySeparatorWithoutTrimming) {
@@ -58,6 +61,9 @@ struct JoinCase {
     std::array<QString, kWordCount> words;
     QString line;
 };
+
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
 
 class JoinStageLine : public testing::TestWithParam<JoinCase> {};
 

@@ -51,6 +51,9 @@ struct LineEndCase {
     std::vector<QByteArray> entries;
 };
 
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadStageLines : public testing::TestWithParam<LineEndCase> {};
 
 TEST_P(ReadStageLines, SplitsAtCrAndFillsEntriesInOrder) {
