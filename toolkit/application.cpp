@@ -47,7 +47,12 @@ QString Application::appFolder() const {
     return appFolderFromNative(QCoreApplication::applicationDirPath());
 }
 
-int Application::exec() { return QApplication::exec(); }
+int Application::exec() {
+    running_ = true;
+    const int status = QApplication::exec();
+    running_ = false;
+    return status;
+}
 
 void Application::doEvents() {
     QCoreApplication::sendPostedEvents();
@@ -120,7 +125,7 @@ void Application::formLoaded(Form*) { ++loadedForms_; }
 
 void Application::formUnloaded(Form*) {
     if (loadedForms_ > 0) --loadedForms_;
-    if (loadedForms_ == 0) QCoreApplication::exit(0);
+    if (loadedForms_ == 0 && running_) QCoreApplication::exit(0);
 }
 
 int Application::loadedFormCount() const { return loadedForms_; }

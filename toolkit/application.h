@@ -59,7 +59,7 @@ class Application {
     QFont resolveFont(const Font& font) const;
 
     // Loaded-form accounting, called by Form: when the count drops to zero
-    // the event loop ends with status 0.
+    // inside exec(), exec() returns 0.
     void formLoaded(Form* form);
     void formUnloaded(Form* form);
     int loadedFormCount() const;
@@ -70,6 +70,7 @@ class Application {
     std::unique_ptr<QApplication> app_;
     std::map<QString, FaceRule> faceRules_;
     int loadedForms_ = 0;
+    bool running_ = false;  // inside exec()
 };
 
 }  // namespace tk

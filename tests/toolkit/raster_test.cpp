@@ -29,9 +29,15 @@ std::uint32_t px(const Surface& s, int x, int y) {
 std::uint32_t expected(RasterOp op, std::uint32_t s, std::uint32_t d) {
     std::uint32_t rgb = 0;
     switch (op) {
-        case RasterOp::Copy: rgb = s; break;
-        case RasterOp::Erase: rgb = s & ~d; break;
-        case RasterOp::Invert: rgb = s ^ d; break;
+        case RasterOp::Copy:
+            rgb = s;
+            break;
+        case RasterOp::Erase:
+            rgb = s & ~d;
+            break;
+        case RasterOp::Invert:
+            rgb = s ^ d;
+            break;
     }
     return (rgb & 0x00ffffffu) | 0xff000000u;
 }
@@ -58,8 +64,8 @@ TEST_P(RasterCopy, MatchesPerBitModelAndClipsToBothSurfaces) {
         for (int x = 0; x < dst.width(); ++x) {
             const int u = x - c.x + c.sx;
             const int v = y - c.y + c.sy;
-            const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h &&
-                                u >= 0 && u < src.width() && v >= 0 && v < src.height();
+            const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h && u >= 0 &&
+                                u < src.width() && v >= 0 && v < src.height();
             const std::uint32_t want =
                 inside ? expected(op, px(src, u, v), px(before, x, y)) : px(before, x, y);
             ASSERT_EQ(px(dst, x, y), want) << c.name << " at " << x << "," << y;

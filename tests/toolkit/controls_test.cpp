@@ -1,0 +1,395 @@
+// Controls: which control a click reaches through the window's own
+// hit-testing, mouse events, picture boxes and their surfaces, text boxes,
+// tab order, timers and control arrays.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QInputMethodEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "probe_form.h"
+#include "toolkit/control_array.h"
+#include "toolkit/cursor.h"
+
+namespace {
+
+using tktest::clickAt;
+using tktest::ProbeForm;
+
+QImage solid(int w, int h, QColor c) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+}
+
+// Two overlapping labels, a picture box that may cover them, a shape.
+class HitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form.design = [this](ProbeForm& f) {
+            auto& client = f.client();
+            // Back to front: back label, then the front one overlapping it.
+            back = &client.addLabel({0, 0, 200, 100});
+            front = &client.addLabel({100, 0, 200, 100});
+            // A picture box created before a label still lies in front of it.
+            panel = &client.addPictureBox(0, 150, solid(100, 100, Qt::red));
+            underPanel = &client.addLabel({0, 150, 100, 100});
+            // A label behind a shape still gets the clicks on the shape.
+            behindShape = &client.addLabel({250, 150, 100, 100});
+            auto& shape = client.addShape({250, 150, 100, 100});
+            shape.setFillColor(Qt::white);
+            for (auto* l : {back, front, underPanel, behindShape}) {
+                l->onClick([this, l] { clicks.push_back(l); });
+                l->onMouseDown([this, l](const tk::MouseEvent& e) { downs.push_back({l, e}); });
+            }
+        };
+        form.Show();
+    }
+    void TearDown() override { form.Unload(); }
+
+    ProbeForm form;
+    tk::Label* back = nullptr;
+    tk::Label* front = nullptr;
+    tk::Label* underPanel = nullptr;
+    tk::Label* behindShape = nullptr;
+    tk::PictureBox* panel = nullptr;
+    std::vector<tk::Label*> clicks;
+    std::vector<std::pair<tk::Label*, tk::MouseEvent>> downs;
+};
+
+TEST_F(HitTest, ClickGoesToTheFrontmostControlAtThePoint) {
+    struct Case {
+        QPoint at;
+        tk::Label* expected;
+    };
+    const Case cases[] = {
+        {{50, 50}, back},           // only the back label
+        {{150, 50}, front},         // the overlap: the front label, caption-less as it is
+        {{250, 50}, front},         // only the front label
+        {{300, 200}, behindShape},  // shapes take no clicks
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        clickAt(form, c.at);
+        ASSERT_EQ(clicks.size(), 1u) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(clicks[0], c.expected) << c.at.x() << "," << c.at.y();
+    }
+}
+
+TEST_F(HitTest, VisiblePictureBoxCoversLabelsAndHiddenOneDoesNot) {
+    clickAt(form, {50, 200});
+    EXPECT_TRUE(clicks.empty());
+    panel->setVisible(false);
+    clickAt(form, {50, 200});
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], underPanel);
+}
+
+TEST_F(HitTest, MouseDownReportsButtonShiftAndPositionAndOnlyLeftClicks) {
+    struct Case {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        int expectedButton;
+        int expectedShift;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {Qt::LeftButton, {}, tk::kLeftButton, 0, true},
+        {Qt::RightButton, {}, tk::kRightButton, 0, false},
+        {Qt::MiddleButton, {}, tk::kMiddleButton, 0, false},
+        {Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, tk::kRightButton,
+         tk::kShiftMask | tk::kCtrlMask, false},
+        {Qt::LeftButton, Qt::AltModifier, tk::kLeftButton, tk::kAltMask, true},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        downs.clear();
+        clickAt(form, {230, 37}, c.button, c.modifiers);  // 130, 37 within the front label
+        ASSERT_EQ(downs.size(), 1u);
+        EXPECT_EQ(downs[0].first, front);
+        EXPECT_EQ(downs[0].second.button, c.expectedButton);
+        EXPECT_EQ(downs[0].second.shift, c.expectedShift);
+        EXPECT_FLOAT_EQ(downs[0].second.x, 130.0f);
+        EXPECT_FLOAT_EQ(downs[0].second.y, 37.0f);
+        EXPECT_EQ(clicks.size(), c.clicks ? 1u : 0u) << c.expectedButton;
+    }
+}
+
+TEST_F(HitTest, PressOnALabelAndReleaseOutsideIsNoClick) {
+    QWindow* window = form.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, tktest::toWindow(form, {50, 50}));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, tktest::toWindow(form, {50, 130}));
+    tktest::settle();
+    EXPECT_EQ(downs.size(), 1u);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(HitTest, RaiseBringsALabelToTheFrontOfTheLabels) {
+    back->raise();
+    clickAt(form, {150, 50});
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], back);
+    underPanel->raise();  // still behind the picture box
+    clickAt(form, {50, 200});
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST(PictureBox, SizedToPicturePlusBorderWithThePictureInside) {
+    struct Case {
+        tk::Border border;
+        int width;
+    };
+    for (const Case& c :
+         {Case{tk::Border::None, 0}, Case{tk::Border::Flat, 1}, Case{tk::Border::Sunken, 2}}) {
+        ProbeForm form;
+        tk::PictureBox* box = nullptr;
+        form.design = [&](ProbeForm& f) {
+            box = &f.client().addPictureBox(20, 30, solid(60, 40, QColor(1, 2, 3)), c.border);
+        };
+        form.Show();
+        EXPECT_EQ(box->rect(), QRect(20, 30, 60 + 2 * c.width, 40 + 2 * c.width));
+        EXPECT_EQ(box->surface().width(), 60);
+        const QImage shot = form.grab();
+        EXPECT_EQ(shot.pixelColor(20 + c.width, 30 + c.width), QColor(1, 2, 3));
+        EXPECT_EQ(shot.pixelColor(20 + c.width + 59, 30 + c.width + 39), QColor(1, 2, 3));
+        if (c.width > 0) {
+            EXPECT_NE(shot.pixelColor(20, 30), QColor(1, 2, 3));
+        }
+        form.Unload();
+    }
+}
+
+TEST(PictureBox, RefreshShowsTheSurfaceAndMovesTakeEffectAtOnce) {
+    ProbeForm form;
+    tk::PictureBox* box = nullptr;
+    form.design = [&](ProbeForm& f) {
+        box = &f.client().addPictureBox(10, 10, solid(30, 30, Qt::green));
+    };
+    form.Show();
+    tktest::settle();
+    box->surface().image().fill(QColor(200, 0, 0));
+    box->refresh();
+    EXPECT_EQ(form.grab().pixelColor(15, 15), QColor(200, 0, 0));
+
+    box->setLeft(100);
+    box->setTop(120);
+    EXPECT_EQ(box->left(), 100);
+    EXPECT_EQ(box->top(), 120);
+    QImage shot = form.grab();
+    EXPECT_EQ(shot.pixelColor(110, 130), QColor(200, 0, 0));
+    EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::white));
+
+    box->setVisible(false);
+    box->surface().image().fill(QColor(0, 0, 200));
+    box->refresh();  // no effect while hidden
+    EXPECT_EQ(form.grab().pixelColor(110, 130), QColor(Qt::white));
+    box->setVisible(true);
+    EXPECT_EQ(form.grab().pixelColor(110, 130), QColor(0, 0, 200));
+    form.Unload();
+}
+
+TEST(PictureBox, BackColourBoxAndChildrenInItsInnerArea) {
+    ProbeForm form;
+    tk::Label* inside = nullptr;
+    int clicks = 0;
+    form.design = [&](ProbeForm& f) {
+        auto& band =
+            f.client().addPictureBox({10, 10, 100, 50}, QColor(0, 192, 0), tk::Border::Flat);
+        inside = &band.addLabel({0, 0, 10, 10});
+        inside->onClick([&] { ++clicks; });
+    };
+    form.Show();
+    EXPECT_EQ(form.grab().pixelColor(50, 30), QColor(0, 192, 0));
+    clickAt(form, {11, 11});  // inner area starts inside the 1-pixel border
+    clickAt(form, {21, 21});
+    EXPECT_EQ(clicks, 1);
+    form.Unload();
+}
+
+TEST(Label, CaptionOnATransparentLabelShowsThePictureAround) {
+    ProbeForm form;
+    tk::Label* label = nullptr;
+    form.design = [&](ProbeForm& f) {
+        f.setPicture(solid(400, 300, QColor(250, 250, 200)));
+        label = &f.client().addLabel({0, 0, 400, 100});
+        label->setFont({QString::fromUtf16(tk::kMainFace), 36});
+        label->setForeColor(QColor(192, 0, 0));
+    };
+    form.Show();
+    EXPECT_EQ(form.grab().pixelColor(200, 50), QColor(250, 250, 200));
+    label->setCaption(QStringLiteral("가나다"));
+    tktest::settle();
+    const QImage shot = form.grab();
+    int ink = 0;
+    int minX = 400, maxX = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            if (shot.pixelColor(x, y).red() > 150 && shot.pixelColor(x, y).green() < 60) {
+                ++ink;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+        }
+    }
+    EXPECT_GT(ink, 300);
+    EXPECT_LE(std::abs((minX + maxX) / 2 - 200), 6) << "text is centred across the label";
+    EXPECT_EQ(shot.pixelColor(2, 98), QColor(250, 250, 200)) << "the label has no background";
+}
+
+TEST(TextBox, TextCommitsACompositionStillHeldByTheInputMethod) {
+    ProbeForm form;
+    tk::TextBox* box = nullptr;
+    form.design = [&](ProbeForm& f) { box = &f.client().addTextBox({10, 10, 187, 29}); };
+    form.Show();
+    box->setText(QStringLiteral("사"));
+    EXPECT_EQ(box->text(), QStringLiteral("사"));
+
+    box->widget()->setFocus();
+    QInputMethodEvent composing(QStringLiteral("과"), {});
+    QCoreApplication::sendEvent(box->widget(), &composing);
+    EXPECT_EQ(box->text(), QStringLiteral("사과"));
+    EXPECT_EQ(box->text(), QStringLiteral("사과")) << "committed once, not twice";
+    form.Unload();
+}
+
+TEST(TextBox, TabIndicesOrderTheFocusAndTheLowestTakesItAtShow) {
+    ProbeForm form;
+    std::vector<tk::TextBox*> boxes;
+    form.design = [&](ProbeForm& f) {
+        for (int i = 0; i < 3; ++i)
+            boxes.push_back(&f.client().addTextBox({10, 10 + 40 * i, 80, 30}));
+        boxes[0]->setTabIndex(2);
+        boxes[1]->setTabIndex(0);
+        boxes[2]->setTabIndex(1);
+    };
+    form.Show();
+    QWidget* window = boxes[0]->widget()->window();
+    EXPECT_EQ(window->focusWidget(), boxes[1]->widget());
+    EXPECT_EQ(boxes[1]->widget()->nextInFocusChain(), boxes[2]->widget());
+    EXPECT_EQ(boxes[2]->widget()->nextInFocusChain(), boxes[0]->widget());
+    form.Unload();
+}
+
+TEST(CommandButton, ClickRunsItsHandler) {
+    ProbeForm form;
+    int clicks = 0;
+    form.design = [&](ProbeForm& f) {
+        auto& button = f.client().addCommandButton({10, 10, 121, 33}, QStringLiteral("저장하기"));
+        button.onClick([&] { ++clicks; });
+    };
+    form.Show();
+    clickAt(form, {50, 25});
+    EXPECT_EQ(clicks, 1);
+    form.Unload();
+}
+
+TEST(GroupFrame, ClipsItsControlsToItsSize) {
+    ProbeForm form;
+    form.design = [&](ProbeForm& f) {
+        auto& frame = f.client().addGroupFrame({8, 6, 100, 41}, QColor(192, 255, 192));
+        frame.addPictureBox(50, 10, solid(200, 20, Qt::blue));
+    };
+    form.Show();
+    const QImage shot = form.grab();
+    EXPECT_EQ(shot.pixelColor(8 + 60, 6 + 15), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(8 + 30, 6 + 20), QColor(192, 255, 192));
+    EXPECT_EQ(shot.pixelColor(8 + 120, 6 + 15), QColor(Qt::white)) << "not clipped";
+    form.Unload();
+}
+
+TEST(ShapeAndLine, DrawnInTheirColours) {
+    ProbeForm form;
+    form.design = [&](ProbeForm& f) {
+        auto& shape = f.client().addShape({10, 10, 195, 39});
+        shape.setFillColor(Qt::white);
+        shape.setBorderColor(QColor(0, 0, 255));
+        shape.setBorderWidth(5);
+        f.setBackColor(Qt::black);
+        f.client().addLine(20, 202, 410, 202).setColor(QColor(255, 0, 0));
+    };
+    form.Show();
+    const QImage shot = form.grab();
+    EXPECT_EQ(shot.pixelColor(100, 30), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(100, 12), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(200, 202), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(200, 203), QColor(Qt::black));
+    form.Unload();
+}
+
+TEST(Timer, IntervalZeroOrDisabledDoesNotTick) {
+    ProbeForm form;
+    tk::Timer* timer = nullptr;
+    int ticks = 0;
+    form.design = [&](ProbeForm& f) {
+        timer = &f.addTimer();
+        timer->onTick([&] { ++ticks; });
+    };
+    form.Show();
+    timer->setEnabled(true);  // interval 0
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, 0);
+    timer->setInterval(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+    timer->setEnabled(false);
+    const int stopped = ticks;
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, stopped);
+    form.Unload();
+}
+
+TEST(ControlArray, HandlersReceiveTheIndexAndMissingElementsAreErrors) {
+    ProbeForm form;
+    tk::ControlArray<tk::Label> boxes;
+    std::vector<int> clicked;
+    std::vector<std::pair<int, int>> pressed;
+    form.design = [&](ProbeForm& f) {
+        boxes.clear();
+        for (int i = 2; i >= 0; --i) boxes.set(i, f.client().addLabel({i * 60, 0, 59, 63}));
+        boxes.onClick([&](int i) { clicked.push_back(i); });
+        boxes.onMouseDown([&](int i, const tk::MouseEvent& e) {
+            pressed.push_back({i, e.button});
+        });
+    };
+    form.Show();
+    clickAt(form, {130, 30});
+    clickAt(form, {10, 30}, Qt::RightButton);
+    EXPECT_EQ(clicked, std::vector<int>{2});
+    EXPECT_EQ(pressed, (std::vector<std::pair<int, int>>{{2, 1}, {0, 2}}));
+    EXPECT_THROW(boxes[3], tk::RuntimeError);
+    EXPECT_THROW(boxes[-1], tk::RuntimeError);
+    form.Unload();
+}
+
+TEST(Cursor, BitmapAndMaskGiveBlackWhiteAndSeeThrough) {
+    QImage bits(2, 2, QImage::Format_RGB32);
+    QImage mask(2, 2, QImage::Format_RGB32);
+    bits.fill(Qt::white);
+    mask.fill(Qt::black);
+    bits.setPixel(0, 0, qRgb(0, 0, 0));        // drawn black
+    mask.setPixel(1, 1, qRgb(255, 255, 255));  // see-through
+    const QCursor cursor = tk::cursorFromBitmaps(bits, mask, {1, 0});
+    EXPECT_EQ(cursor.hotSpot(), QPoint(1, 0));
+    const QImage b = cursor.bitmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage m = cursor.mask().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QColor(b.pixel(0, 0)), QColor(Qt::black));
+    EXPECT_EQ(QColor(b.pixel(1, 0)), QColor(Qt::white));
+    EXPECT_EQ(QColor(m.pixel(0, 0)), QColor(Qt::black));
+    EXPECT_EQ(QColor(m.pixel(1, 1)), QColor(Qt::white));
+}
+
+TEST(Cursor, ControlShowsItsOwnPointer) {
+    ProbeForm form;
+    tk::Label* hot = nullptr;
+    form.design = [&](ProbeForm& f) {
+        hot = &f.client().addLabel({0, 0, 50, 50});
+        hot->setCursor(Qt::PointingHandCursor);
+    };
+    form.Show();
+    EXPECT_EQ(hot->widget()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(hot->widget()->parentWidget()->cursor().shape(), Qt::ArrowCursor);
+    form.Unload();
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The designed faces resolve to Korean gothics; font files register from
+// program-form names; failures give nothing.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+
+#include "toolkit/application.h"
+#include "toolkit/paths.h"
+
+namespace {
+
+bool drawsHangul(const QFont& font) {
+    const QFontInfo info(font);
+    return QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Korean) &&
+           QFontMetrics(font).inFontUcs4(U'가') && QFontMetrics(font).inFontUcs4(U'힣');
+}
+
+struct FaceCase {
+    const char16_t* face;
+    bool bold;
+};
+
+class Faces : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(Faces, ResolveToAKoreanGothicOfTheRightWeight) {
+    const QString face = QString::fromUtf16(GetParam().face);
+    const QFont font = tk::resolveFont({face, 20.25});
+    EXPECT_TRUE(drawsHangul(font)) << QFontInfo(font).family().toStdString();
+    EXPECT_EQ(QFontInfo(font).bold(), GetParam().bold);
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 20.25);
+
+    // A font made by name alone comes to the same family by substitution.
+    EXPECT_EQ(QFontInfo(QFont(face)).family(), QFontInfo(font).family());
+    EXPECT_TRUE(tk::resolveFont({face, 12, true}).bold());
+}
+
+INSTANTIATE_TEST_SUITE_P(Designed, Faces,
+                         ::testing::Values(FaceCase{tk::kMainFace, true},
+                                           FaceCase{tk::kEditorFace, false}));
+
+TEST(Faces, ApplicationDefaultFontDrawsHangul) { EXPECT_TRUE(drawsHangul(QFont())); }
+
+// Restores the main face's rule, which registration changes.
+class RegisterFont : public ::testing::Test {
+  protected:
+    void SetUp() override { saved = *app.faceRule(QString::fromUtf16(tk::kMainFace)); }
+    void TearDown() override { app.setFaceRule(QString::fromUtf16(tk::kMainFace), saved); }
+
+    tk::Application& app = *tk::Application::instance();
+    tk::Application::FaceRule saved;
+};
+
+TEST_F(RegisterFont, FileFromAProgramFormNameBecomesTheMainFace) {
+    const QString native = "/usr/share/fonts/truetype/nanum/NanumSquareB.ttf";
+    ASSERT_TRUE(QFile::exists(native)) << "fonts-nanum is needed";
+    const QStringList families = app.registerFont(tk::programPathFromNative(native));
+    ASSERT_FALSE(families.isEmpty());
+    const QFont font = tk::resolveFont({QString::fromUtf16(tk::kMainFace), 48});
+    EXPECT_EQ(QFontInfo(font).family(), families.first());
+    EXPECT_TRUE(drawsHangul(font));
+}
+
+TEST_F(RegisterFont, MissingOrBrokenFileGivesNoFamilies) {
+    QTemporaryDir dir;
+    QFile junk(dir.filePath("h2gtre.ttf"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a font");
+    junk.close();
+    EXPECT_TRUE(
+        app.registerFont(tk::programPathFromNative(dir.filePath("HMFMPYUN.TTF"))).isEmpty());
+    EXPECT_TRUE(app.registerFont(tk::programPathFromNative(junk.fileName())).isEmpty());
+    EXPECT_TRUE(app.registerFont(tk::programPathFromNative(dir.path())).isEmpty());
+    EXPECT_TRUE(drawsHangul(tk::resolveFont({QString::fromUtf16(tk::kMainFace), 48})));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// Forms: load, show, resize and unload order; centring; disabling; the end
+// of the program when its last form unloads.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+#include "probe_form.h"
+#include "toolkit/application.h"
+#include "toolkit/paths.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using tktest::ProbeForm;
+
+TEST(FormLifecycle, ShowLoadsThenResizesBeforeReturningAndUnloadStartsAfresh) {
+    ProbeForm form;
+    tk::Label* label = nullptr;
+    tk::Timer* timer = nullptr;
+    int ticks = 0;
+    form.design = [&](ProbeForm& f) {
+        label = &f.client().addLabel({10, 10, 100, 20});
+        timer = &f.addTimer(5);
+        timer->onTick([&] { ++ticks; });
+        timer->setEnabled(true);
+    };
+
+    EXPECT_FALSE(form.isLoaded());
+    form.Show();
+    EXPECT_THAT(form.log, ElementsAre("Design", "Form_Load", "Form_Resize"));
+    EXPECT_TRUE(form.isVisible());
+
+    form.Show();  // already shown: nothing runs again
+    EXPECT_EQ(form.log.size(), 3u);
+
+    label->setCaption("changed");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 2000));
+    form.log.clear();
+    form.Unload();
+    EXPECT_THAT(form.log, ElementsAre("Form_Unload"));
+    EXPECT_FALSE(form.isLoaded());
+    EXPECT_FALSE(form.isVisible());
+
+    const int ticksAtUnload = ticks;
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, ticksAtUnload) << "the timer ticked after the unload";
+
+    form.log.clear();
+    form.Show();
+    EXPECT_THAT(form.log, ElementsAre("Design", "Form_Load", "Form_Resize"));
+    EXPECT_EQ(label->caption(), "") << "the next show must build the form afresh";
+    form.Unload();
+}
+
+TEST(FormLifecycle, CancelledUnloadKeepsTheForm) {
+    struct Stubborn : ProbeForm {
+        void Form_Unload(tk::Int16& cancel) override { cancel = -1; }
+    } form;
+    form.Show();
+    form.Unload();
+    EXPECT_TRUE(form.isLoaded());
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(FormLifecycle, HandlerMayUnloadItsOwnForm) {
+    ProbeForm form;
+    tk::Label* label = nullptr;
+    form.design = [&](ProbeForm& f) {
+        label = &f.client().addLabel({0, 0, 50, 50});
+        label->onClick([&f] { f.Unload(); });
+    };
+    form.Show();
+    tktest::clickAt(form, {10, 10});
+    EXPECT_FALSE(form.isLoaded());
+    tktest::settle();  // the remains are deleted now, after the handler
+}
+
+TEST(FormLifecycle, CloseBoxUnloadsToolWindowButNotBorderOnlyWindow) {
+    for (auto style : {tk::FrameStyle::ToolWindow, tk::FrameStyle::BorderOnly}) {
+        ProbeForm form;
+        form.style = style;
+        form.Show();
+        form.windowHandle()->close();
+        tktest::settle();
+        EXPECT_EQ(form.isLoaded(), style == tk::FrameStyle::BorderOnly);
+        form.Unload();
+    }
+}
+
+struct CentringCase {
+    tk::FrameStyle style;
+    QSize client;
+};
+
+class Centring : public ::testing::TestWithParam<CentringCase> {};
+
+TEST_P(Centring, WindowIsCentredOnThePrimaryScreenFrameIncluded) {
+    ProbeForm form;
+    form.style = GetParam().style;
+    form.size = GetParam().client;
+    form.Show();
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1280, 1024)) << "tests expect the configured offscreen screen";
+    const QRect frame = form.frameGeometry();
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.y();
+    EXPECT_EQ(form.clientGeometry().size(), GetParam().client);
+    EXPECT_TRUE(frame.contains(form.clientGeometry()));
+    if (GetParam().style == tk::FrameStyle::BorderOnly) {
+        EXPECT_EQ(frame, form.clientGeometry().adjusted(-1, -1, 1, 1));
+    }
+    form.Unload();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Centring,
+                         ::testing::Values(CentringCase{tk::FrameStyle::BorderOnly, {640, 480}},
+                                           CentringCase{tk::FrameStyle::ToolWindow, {1024, 768}},
+                                           CentringCase{tk::FrameStyle::ToolWindow, {517, 413}}));
+
+TEST(FormEnabled, DisabledWindowTakesNoClickButItsTimerTicks) {
+    ProbeForm form;
+    int clicks = 0;
+    int downs = 0;
+    int ticks = 0;
+    form.design = [&](ProbeForm& f) {
+        auto& label = f.client().addLabel({0, 0, 100, 100});
+        label.onClick([&] { ++clicks; });
+        label.onMouseDown([&](const tk::MouseEvent&) { ++downs; });
+        auto& timer = f.addTimer(5);
+        timer.onTick([&] { ++ticks; });
+        timer.setEnabled(true);
+    };
+    form.Show();
+    form.setEnabled(false);
+    EXPECT_FALSE(form.isEnabled());
+    tktest::clickAt(form, {50, 50});
+    tktest::clickAt(form, {50, 50}, Qt::RightButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(downs, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 2000));
+
+    form.setEnabled(true);
+    tktest::clickAt(form, {50, 50});
+    EXPECT_EQ(clicks, 1);
+    form.Unload();
+}
+
+TEST(FormLook, BackgroundPictureIsDrawnAtTheClientTopLeft) {
+    ProbeForm form;
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    form.design = [&](ProbeForm& f) {
+        f.setBackColor(QColor(0, 0, 255));
+        f.setPicture(picture);
+        f.setCaption(QStringLiteral("새싹 점프"));
+    };
+    form.Show();
+    const QImage shot = form.grab();
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(10, 200, 30));
+    EXPECT_EQ(shot.pixelColor(49, 39), QColor(10, 200, 30));
+    EXPECT_EQ(shot.pixelColor(50, 40), QColor(0, 0, 255));
+    EXPECT_EQ(form.windowHandle()->title(), QStringLiteral("새싹 점프"));
+    form.Unload();
+}
+
+TEST(ProgramEnd, ExecReturnsWhenTheLastFormUnloadsNotInTheSwitchBetweenTwo) {
+    tk::Application& app = *tk::Application::instance();
+    ProbeForm logo;
+    ProbeForm main;
+    logo.Show();
+    bool mainUnloaded = false;
+    // The logo-to-main switch: show the next form first, then unload.
+    QTimer::singleShot(0, [&] {
+        main.Show();
+        logo.Unload();
+        QTimer::singleShot(20, [&] {
+            mainUnloaded = true;
+            main.Unload();
+        });
+    });
+    // A guard so that a fault ends the loop instead of hanging the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
+    EXPECT_EQ(app.exec(), 0);
+    EXPECT_TRUE(mainUnloaded) << "exec returned while the main window was still loaded";
+}
+
+TEST(ProgramEnd, DoEventsRunsQueuedWork) {
+    int ran = 0;
+    QTimer::singleShot(0, [&] { ++ran; });
+    QMetaObject::invokeMethod(
+        qApp, [&] { ++ran; }, Qt::QueuedConnection);
+    tk::Application::instance()->doEvents();
+    EXPECT_EQ(ran, 2);
+}
+
+TEST(ProgramEndDeathTest, EndProgramExitsWithZeroFlushingOutputAndRunningNoUnload) {
+    EXPECT_EXIT(
+        {
+            static char buffer[256];
+            std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+            struct Noisy : ProbeForm {
+                void Form_Unload(tk::Int16&) override { std::fputs("unloaded", stderr); }
+            };
+            static Noisy form;
+            form.Show();
+            std::fputs("pending", stderr);
+            tk::Application::instance()->endProgram();
+        },
+        ::testing::ExitedWithCode(0),
+        ::testing::AllOf(::testing::HasSubstr("pending"),
+                         ::testing::Not(::testing::HasSubstr("unloaded"))));
+}
+
+TEST(Application, AppFolderIsTheExecutableFolderInProgramForm) {
+    const QString folder = tk::Application::instance()->appFolder();
+    EXPECT_FALSE(folder.contains(u'/'));
+    EXPECT_TRUE(folder.startsWith(u'\\'));
+    EXPECT_FALSE(folder.endsWith(u'\\'));
+    EXPECT_EQ(tk::nativePathFromProgram(folder), QCoreApplication::applicationDirPath());
+}
+
+}  // namespace
