@@ -1,0 +1,171 @@
+#include "app/frm_input.h"
+
+#include <QColor>
+#include <QRect>
+#include <array>
+
+#include "app/frm_main.h"
+#include "app/program.h"
+#include "assets/pictures.h"
+#include "data/stage_file.h"
+#include "toolkit/message_box.h"
+
+namespace app {
+
+namespace {
+
+const QColor kBackColor{192, 255, 192};
+const QColor kBandColor{0, 192, 0};
+const QColor kBoxBorder{0, 0, 255};
+const QColor kBoxFill{255, 255, 255};
+const QColor kLineColor{0, 0, 0};
+
+constexpr QRect kFrame7Rect{8, 6, 499, 41};
+constexpr QRect kLabel13Rect{8, 16, 545, 17};
+constexpr QRect kFrame2Rect{36, 54, 433, 283};
+constexpr QRect kPicture2Rect{8, 352, 499, 49};
+constexpr QRect kCommand2Rect{256, 360, 121, 33};
+constexpr QRect kCommand1Rect{386, 360, 113, 33};
+
+// Inside Frame2: the word boxes and the rounded rectangles behind them.
+constexpr int kWordWidth = 187;
+constexpr int kWordHeight = 29;
+constexpr std::array<QPoint, 8> kWordAt{QPoint{14, 20},   QPoint{14, 64},  QPoint{14, 110},
+                                        QPoint{14, 156},  QPoint{224, 20}, QPoint{224, 64},
+                                        QPoint{226, 110}, QPoint{226, 156}};
+constexpr int kWordBoxWidth = 195;
+constexpr int kWordBoxHeight = 39;
+constexpr std::array<QPoint, 8> kWordBoxAt{QPoint{10, 14},   QPoint{10, 58},  QPoint{10, 104},
+                                           QPoint{10, 150},  QPoint{220, 14}, QPoint{220, 58},
+                                           QPoint{222, 104}, QPoint{222, 150}};
+constexpr QPoint kLineFrom{20, 202};
+constexpr QPoint kLineTo{410, 202};
+constexpr QRect kLabel1Rect{34, 228, 119, 35};
+constexpr QRect kText1Rect{166, 222, 247, 43};
+
+// Tab order as designed; only the boxes and buttons take focus.
+constexpr int kWord0Tab = 1;
+constexpr int kCommand1Tab = 2;
+constexpr int kCommand2Tab = 3;
+constexpr int kWord1Tab = 7;
+constexpr int kText1Tab = 14;
+
+constexpr double kWordPoints = 20.25;
+constexpr double kLabel1Points = 24;
+constexpr double kText1Points = 27.75;
+constexpr double kButtonPoints = 12;
+
+tk::Font editorFace(double points, bool bold = false) {
+    return tk::Font{QString::fromUtf16(tk::kEditorFace), points, bold};
+}
+
+}  // namespace
+
+FrmInput::FrmInput(Program& program) : program_(program) {
+    messageSink_ = [this](const QString& message) { tk::showMessage(*this, message); };
+}
+
+void FrmInput::Design() {
+    c_ = Controls{};
+    setClientSize(kClientWidth, kClientHeight);
+    setFrameStyle(tk::FrameStyle::ToolWindow);
+    setBackColor(kBackColor);
+    setIcon(assets::iconImages());
+    setCaption(QStringLiteral("새싹 점프 문제 입력창"));
+    tk::Container& client = this->client();
+
+    c_.Frame7 = &client.addGroupFrame(kFrame7Rect, kBackColor, tk::FrameBorder::Flat);
+    c_.Label13 = &c_.Frame7->addLabel(
+        kLabel13Rect, QStringLiteral("새싹 점프에 들어갈 단어와 정답을 입력하여 주십시요"));
+
+    c_.Frame2 = &client.addGroupFrame(kFrame2Rect, kBackColor);
+    for (int i = 0; i < int(kWordAt.size()); ++i) {
+        tk::Shape& box =
+            c_.Frame2->addShape(QRect(kWordBoxAt[i], QSize(kWordBoxWidth, kWordBoxHeight)));
+        box.setFillColor(kBoxFill);
+        box.setBorderColor(kBoxBorder);
+        box.setBorderWidth(1);
+        c_.WordBox.set(i, box);
+        tk::TextBox& word =
+            c_.Frame2->addTextBox(QRect(kWordAt[i], QSize(kWordWidth, kWordHeight)));
+        word.setFont(editorFace(kWordPoints));
+        word.setTabIndex(i == 0 ? kWord0Tab : kWord1Tab + i - 1);
+        c_.Word.set(i, word);
+    }
+    c_.Line1 = &c_.Frame2->addLine(kLineFrom.x(), kLineFrom.y(), kLineTo.x(), kLineTo.y());
+    c_.Line1->setColor(kLineColor);
+    c_.Label1 = &c_.Frame2->addLabel(kLabel1Rect, QStringLiteral("정답"));
+    c_.Label1->setFont(editorFace(kLabel1Points));
+    c_.Text1 = &c_.Frame2->addTextBox(kText1Rect);
+    c_.Text1->setFont(editorFace(kText1Points));
+    c_.Text1->setTabIndex(kText1Tab);
+
+    c_.Picture2 = &client.addPictureBox(kPicture2Rect, kBandColor, tk::Border::Flat);
+    c_.Command2 = &client.addCommandButton(kCommand2Rect, QStringLiteral("저장하기"));
+    c_.Command2->setFont(editorFace(kButtonPoints, true));
+    c_.Command2->setTabIndex(kCommand2Tab);
+    c_.Command2->onClick([this] { Command2_Click(); });
+    c_.Command1 = &client.addCommandButton(kCommand1Rect, QStringLiteral("취소"));
+    c_.Command1->setFont(editorFace(kButtonPoints, true));
+    c_.Command1->setTabIndex(kCommand1Tab);
+    c_.Command1->onClick([this] { Command1_Click(); });
+    applyTabOrder();
+}
+
+void FrmInput::Form_Load() {
+    tk::trapSteps([&] { Set_Data(); });
+}
+
+void FrmInput::Set_Data() {
+    const Shared& shared = program_.shared();
+    const QStringList pieces = stagefile::splitStageLine(shared.StageData.text(shared.EditIndex));
+    auto fill = [&](int field, tk::TextBox& box) {
+        if (const auto value = stagefile::stageField(pieces, field)) box.setText(*value);
+    };
+    tk::trapSteps([&] { fill(0, *c_.Text1); });
+    for (int i = 0; i < stagefile::kWordCount; ++i) {
+        tk::trapSteps([&] { fill(i + 1, c_.Word[i]); });
+    }
+}
+
+void FrmInput::Form_Resize() {
+    tk::trapSteps([&] {
+        const int stageNumber = int(program_.shared().EditIndex) + 1;
+        setCaption(QStringLiteral("새싹 점프 ") + QString::number(stageNumber) +
+                   QStringLiteral("번 데이타 설정창"));
+    });
+}
+
+void FrmInput::Command2_Click() {
+    Shared& shared = program_.shared();
+    QString line;
+    stagefile::SaveResult result;
+    tk::trapSteps(
+        [&] {
+            std::array<QString, stagefile::kWordCount> words;
+            for (int i = 0; i < stagefile::kWordCount; ++i)
+                words[std::size_t(i)] = c_.Word[i].text();
+            line = stagefile::joinStageLine(c_.Text1->text(), words);
+        },
+        [&] {
+            result = stagefile::saveStage(shared.StageData, shared.EditIndex, line,
+                                          program_.stageFilePath());
+        });
+    // A save that did not reach the file keeps the editor open with the
+    // user's words, and says why.
+    if (!result.ok) {
+        tk::trapSteps([&] { messageSink_(result.message); });
+        return;
+    }
+    tk::trapSteps([&] { enableMain(); }, [&] { Unload(); });
+}
+
+void FrmInput::Command1_Click() {
+    tk::trapSteps([&] { enableMain(); }, [&] { Unload(); });
+}
+
+void FrmInput::Form_Unload(tk::Int16& /*cancel*/) { enableMain(); }
+
+void FrmInput::enableMain() { program_.frmMain().setEnabled(true); }
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+// The stage editor: one stage's answer and eight hint words, saved to the
+// stage table and the stage file. Built afresh at every opening.
+
+#include <QString>
+#include <functional>
+
+#include "toolkit/control_array.h"
+#include "toolkit/form.h"
+
+namespace app {
+
+class Program;
+
+class FrmInput : public tk::Form {
+  public:
+    explicit FrmInput(Program& program);
+
+    static constexpr int kClientWidth = 517;
+    static constexpr int kClientHeight = 413;
+
+    // Where a failed save tells the user why; shows a message box by default.
+    void setMessageSink(std::function<void(const QString&)> sink) {
+        messageSink_ = std::move(sink);
+    }
+
+    void Command1_Click();  // cancel
+    void Command2_Click();  // save
+
+    struct Controls {
+        tk::GroupFrame* Frame7 = nullptr;
+        tk::Label* Label13 = nullptr;
+        tk::GroupFrame* Frame2 = nullptr;
+        tk::ControlArray<tk::TextBox> Word;
+        tk::ControlArray<tk::Shape> WordBox;
+        tk::Line* Line1 = nullptr;
+        tk::Label* Label1 = nullptr;
+        tk::TextBox* Text1 = nullptr;
+        tk::PictureBox* Picture2 = nullptr;
+        tk::CommandButton* Command1 = nullptr;
+        tk::CommandButton* Command2 = nullptr;
+    };
+    const Controls& controls() const { return c_; }
+
+  protected:
+    void Design() override;
+    void Form_Load() override;
+    void Form_Resize() override;
+    void Form_Unload(tk::Int16& cancel) override;
+
+  private:
+    void Set_Data();
+    void enableMain();
+
+    Program& program_;
+    Controls c_;
+    std::function<void(const QString&)> messageSink_;
+};
+
+}  // namespace app

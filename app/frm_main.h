@@ -1,0 +1,91 @@
+#pragma once
+// The main window: the play field, the hot spots over the painted buttons and
+// stage numbers, and the hint, answer and score panels. Its handlers wire
+// clicks and the frame timer to the game engine.
+
+#include <array>
+#include <memory>
+
+#include "engine/game.h"
+#include "engine/main_window_port.h"
+#include "toolkit/control_array.h"
+#include "toolkit/form.h"
+
+namespace app {
+
+class Program;
+
+class FrmMain : public tk::Form, public engine::MainWindowPort {
+  public:
+    explicit FrmMain(Program& program);
+    ~FrmMain() override;
+
+    static constexpr int kClientWidth = 1024;
+    static constexpr int kClientHeight = 768;
+    static constexpr int kTickMs = 50;
+
+    // The game; only while the window is loaded.
+    engine::Game& game() { return *game_; }
+
+    // The handlers, by their designed names.
+    void GBox_Click(int index);
+    void GBox_MouseDown(int index, const tk::MouseEvent& event);
+    void Label1_Click();
+    void Label2_Click();
+    void Label7_Click();
+    void Label9_Click();
+    void Label10_Click();
+    void Label_End_Click();
+
+    // The controls, for the handlers and for tests; valid while loaded.
+    struct Controls {
+        tk::PictureBox* Pic_Score = nullptr;
+        tk::PictureBox* Pic_Good = nullptr;
+        tk::PictureBox* Pic_Hint = nullptr;
+        tk::PictureBox* Pic_SRC = nullptr;
+        tk::PictureBox* Pic_Apple = nullptr;
+        tk::ControlArray<tk::PictureBox> Pic_Run;
+        tk::PictureBox* Pic_Main = nullptr;
+        tk::PictureBox* Pic_BG = nullptr;
+        tk::Timer* Timer1 = nullptr;
+        tk::Label* Label1 = nullptr;
+        tk::Label* Label2 = nullptr;
+        tk::Label* Label3 = nullptr;
+        tk::Label* Label4 = nullptr;
+        tk::Label* Label5 = nullptr;
+        tk::Label* Label6 = nullptr;
+        tk::Label* Label7 = nullptr;
+        tk::Label* Label8 = nullptr;
+        tk::Label* Label9 = nullptr;
+        tk::Label* Label10 = nullptr;
+        tk::Label* Label_End = nullptr;
+        tk::Shape* Shape1 = nullptr;
+        tk::ControlArray<tk::Label> Label_Answer;
+        tk::ControlArray<tk::Label> GBox;
+    };
+    const Controls& controls() const { return c_; }
+
+  protected:
+    void Design() override;
+    void Form_Load() override;
+    void Form_Resize() override;
+
+  private:
+    void designPanels();
+    void designPictures();
+    void designHotSpots();
+    void Display_Data();
+
+    // What the engine changes on this window.
+    QString answerCaption(int n) override;
+    void setHintCaption(const QString& text) override;
+    void setHintPanelVisible(bool visible) override;
+    void enableTimer() override;
+    void doEvents() override;
+
+    Program& program_;
+    Controls c_;
+    std::unique_ptr<engine::Game> game_;
+};
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+// The program as a whole: the state shared by its windows and the three
+// windows themselves. Start() loads the logo window, as the program's only
+// entry.
+
+#include <QString>
+#include <memory>
+
+#include "data/stage_file.h"
+#include "toolkit/application.h"
+#include "toolkit/runtime.h"
+#include "toolkit/sound.h"
+
+namespace app {
+
+class FrmLogo;
+class FrmMain;
+class FrmInput;
+
+// The program-wide variables of the shared code modules.
+struct Shared {
+    QString AppPath;  // the application folder with exactly one "\" at its end
+    stagefile::StageTable StageData;
+    tk::Int16 StageIndex;  // the stage on show, 0..9
+    tk::Int16 EditIndex;   // the stage in the editor, 0..9
+};
+
+class Program {
+  public:
+    // appFolder: the application folder as the platform reports it ("\"
+    // separators, no trailing "\" except at the root).
+    Program(tk::Application& application, tk::SoundSystem& sound, QString appFolder);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Loads and shows the logo window.
+    void Start();
+
+    tk::Application& application() { return application_; }
+    tk::SoundSystem& sound() { return sound_; }
+    const QString& appFolder() const { return appFolder_; }
+    Shared& shared() { return shared_; }
+
+    FrmLogo& frmLogo() { return *logo_; }
+    FrmMain& frmMain() { return *main_; }
+    FrmInput& frmInput() { return *input_; }
+
+    // Plays an effect named by the application folder and a literal that
+    // begins with "\", without waiting.
+    void playEffect(const QString& literal);
+
+    // Load_Fonts: fixes AppPath and registers the two font files beside the program.
+    void Load_Fonts();
+    // The stage file's name in this system's form.
+    QString stageFilePath() const;
+
+  private:
+    tk::Application& application_;
+    tk::SoundSystem& sound_;
+    QString appFolder_;
+    Shared shared_;
+    std::unique_ptr<FrmLogo> logo_;
+    std::unique_ptr<FrmMain> main_;
+    std::unique_ptr<FrmInput> input_;
+};
+
+}  // namespace app

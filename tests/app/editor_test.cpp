@@ -1,0 +1,179 @@
+// The stage editor: opening from a right press, filling, saving to the table
+// and the file, cancelling, and a save that cannot reach the file.
+
+#include <QFile>
+
+#include "app_fixture.h"
+
+namespace apptest {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> fileLines(const QString& path) {
+    QList<QByteArray> lines = readAll(path).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QByteArray& l : lines) {
+        EXPECT_TRUE(l.endsWith('\r'));
+        l.chop(1);
+    }
+    return lines;
+}
+
+QString decoded(const QByteArray& cp949) {
+    stagefile::StageTable t;
+    t.setRaw(0, cp949);
+    return t.text(0);
+}
+
+class EditorTest : public AppTest {
+  protected:
+    QStringList stages() const override {
+        QStringList s = kStages;
+        s << QStringLiteral("하나;둘;셋;넷;다섯;여섯;일곱;여덟;아홉;열;열하나")  // eleven fields
+          << QString()                                                           // empty
+          << QStringLiteral("여섯째;ㄱ;ㄴ;ㄷ;ㄹ;ㅁ;ㅂ;ㅅ;ㅇ;") << QString() << QString()
+          << QStringLiteral("열째;가;나;다;라;마;바;사;아;");
+        return s;
+    }
+    QString stageFile() const { return dir.path() + "/FF.wpx"; }
+
+    void open(int box) {
+        clickMain(stageBox(box), Qt::RightButton);
+        ASSERT_TRUE(input().isLoaded());
+        input().setMessageSink([this](const QString& m) { messages << m; });
+    }
+    const app::FrmInput::Controls& ed() { return input().controls(); }
+    void save() { click(input(), {256 + 60, 360 + 16}); }
+    void cancel() { click(input(), {386 + 56, 360 + 16}); }
+
+    QStringList messages;
+};
+
+struct CaptionCase {
+    int box;
+    const char* caption;
+};
+
+TEST_F(EditorTest, CaptionNamesTheStageNumber) {
+    for (const CaptionCase c : {CaptionCase{0, "새싹 점프 1번 데이타 설정창"},
+                                CaptionCase{9, "새싹 점프 10번 데이타 설정창"}}) {
+        open(c.box);
+        EXPECT_EQ(input().caption(), QString::fromUtf8(c.caption));
+        cancel();
+        EXPECT_FALSE(input().isLoaded());
+        EXPECT_TRUE(main().isEnabled());
+    }
+}
+
+TEST_F(EditorTest, FillsBoxesFromTheLineAndCentresOnScreen) {
+    open(1);
+    EXPECT_EQ(ed().Text1->text(), "고양이");
+    EXPECT_EQ(ed().Word[0].text(), "야옹");
+    EXPECT_EQ(ed().Word[7].text(), "집");
+    const QRect screen = input().windowHandle()->screen()->geometry();
+    EXPECT_LE(std::abs(input().frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(input().frameGeometry().center().y() - screen.center().y()), 1);
+}
+
+TEST_F(EditorTest, EmptyLineSavedUntouchedGivesNineSeparators) {
+    const QList<QByteArray> before = fileLines(stageFile());
+    open(4);
+    EXPECT_EQ(ed().Text1->text(), "");
+    save();
+    EXPECT_FALSE(input().isLoaded());
+    EXPECT_TRUE(main().isEnabled());
+    const QList<QByteArray> after = fileLines(stageFile());
+    ASSERT_EQ(after.size(), 10);
+    EXPECT_EQ(after[4], ";;;;;;;;;");
+    for (int i = 0; i < 10; ++i) {
+        if (i != 4) EXPECT_EQ(after[i], before.value(i)) << "line " << i;
+    }
+}
+
+TEST_F(EditorTest, SaveTrimsWordsNotTheAnswerAndKeepsSemicolons) {
+    open(5);
+    ed().Text1->setText("  여섯 째 ");
+    ed().Word[0].setText("  기역  ");
+    ed().Word[1].setText("니;은");
+    for (int i = 2; i < 8; ++i) ed().Word[i].setText("");
+    save();
+    EXPECT_EQ(decoded(fileLines(stageFile())[5]), "  여섯 째 ;기역;니;은;;;;;;;");
+    EXPECT_EQ(program->shared().StageData.text(5), "  여섯 째 ;기역;니;은;;;;;;;");
+}
+
+TEST_F(EditorTest, LineOfMoreThanNineFieldsLosesTheRest) {
+    open(3);
+    EXPECT_EQ(ed().Word[7].text(), "아홉");
+    save();
+    EXPECT_EQ(decoded(fileLines(stageFile())[3]), "하나;둘;셋;넷;다섯;여섯;일곱;여덟;아홉;");
+}
+
+TEST_F(EditorTest, CancelAndCloseBoxLeaveTableAndFileUnchanged) {
+    const QByteArray file = readAll(stageFile());
+    const QString line = program->shared().StageData.text(1);
+    open(1);
+    ed().Text1->setText("바뀜");
+    cancel();
+    open(1);
+    EXPECT_EQ(ed().Text1->text(), "고양이");  // built afresh from the table
+    ed().Text1->setText("바뀜");
+    input().windowHandle()->close();
+    EXPECT_FALSE(input().isLoaded());
+    EXPECT_TRUE(main().isEnabled());
+    EXPECT_EQ(program->shared().StageData.text(1), line);
+    EXPECT_EQ(readAll(stageFile()), file);
+}
+
+TEST_F(EditorTest, SavingTheStageInPlayChangesItsWordsOnlyWhenSelectedAgain) {
+    open(0);
+    ed().Word[0].setText("초록");
+    save();
+    EXPECT_EQ(controls().Label_Answer[0].caption(), "빨강");
+    clickMain(stageBox(0));
+    EXPECT_EQ(controls().Label_Answer[0].caption(), "초록");
+}
+
+TEST_F(EditorTest, FailedWriteKeepsEditorOpenWithMessageAndOldFile) {
+    QFile::setPermissions(stageFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    const QByteArray file = readAll(stageFile());
+    open(1);
+    ed().Word[0].setText("멍멍");
+    save();
+    EXPECT_TRUE(input().isLoaded());
+    EXPECT_FALSE(main().isEnabled());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("저장하지 못했습니다")) << messages[0].toStdString();
+    EXPECT_EQ(readAll(stageFile()), file);
+    EXPECT_EQ(ed().Word[0].text(), "멍멍");
+    // The table holds the new line for the rest of the run.
+    EXPECT_TRUE(program->shared().StageData.text(1).startsWith("고양이;멍멍;"));
+}
+
+TEST_F(EditorTest, FolderInPlaceOfTheFileIsReported) {
+    QFile::remove(stageFile());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("FF.wpx"));
+    open(1);
+    save();
+    EXPECT_TRUE(input().isLoaded());
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(EditorTest, UnstorableCharacterIsRefusedAndNamed) {
+    const QByteArray file = readAll(stageFile());
+    const QString line = program->shared().StageData.text(1);
+    open(1);
+    ed().Word[2].setText(QStringLiteral("고양이😀"));
+    save();
+    EXPECT_TRUE(input().isLoaded());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("😀")));
+    EXPECT_EQ(readAll(stageFile()), file);
+    EXPECT_EQ(program->shared().StageData.text(1), line);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,14 @@
+#pragma once
+// A message for the user over one of the program's windows.
+
+#include <QString>
+
+namespace tk {
+
+class Form;
+
+// Shows text in a small window-modal message box over owner, with an OK
+// button, and returns at once; the box closes itself when the user presses OK.
+void showMessage(Form& owner, const QString& text);
+
+}  // namespace tk
