@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <cstdio>
 #include <cstdlib>
 
@@ -70,6 +71,12 @@ QStringList Application::registerFont(const QString& programPath) {
     const int id = QFontDatabase::addApplicationFont(native);
     if (id < 0) return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    // A file of one weight (a bold face under a family that is also installed
+    // in regular) is meant in that weight.
+    const QRawFont raw(native, 12);
+    for (const QString& family : families) {
+        if (raw.isValid()) registeredWeights_[family] = raw.weight();
+    }
     const QString mainFace = QString::fromUtf16(kMainFace);
     FaceRule& rule = faceRules_[mainFace];
     for (const QString& family : families) {
@@ -110,14 +117,17 @@ QFont Application::resolveFont(const Font& font) const {
             return {};
         };
         QString family = QFontDatabase::hasFamily(font.face) ? font.face : pick(rule->families);
-        if (family.isEmpty()) {
+        if (!family.isEmpty()) {
+            auto weight = registeredWeights_.find(family);
+            if (weight != registeredWeights_.end()) result.setWeight(QFont::Weight(weight->second));
+        } else {
             family = pick(rule->fallbacks);
             forceBold = !family.isEmpty() && rule->boldFallback;
         }
         if (!family.isEmpty()) result.setFamilies({family});
     }
     result.setPointSizeF(font.pointSize);
-    result.setBold(font.bold || forceBold);
+    if (font.bold || forceBold) result.setBold(true);
     return result;
 }
 

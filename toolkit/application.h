@@ -43,7 +43,7 @@ class Application {
     // Registers a font file named in program form ("\" separators). Returns
     // the families it holds; empty when the file is missing or unusable.
     // Registered families that have Hangul become the first substitutes of
-    // the main window's face kMainFace.
+    // the main window's face kMainFace, drawn in the weight of their file.
     QStringList registerFont(const QString& programPath);
 
     // The families a designed face resolves to, first available wins. Built
@@ -69,6 +69,7 @@ class Application {
 
     std::unique_ptr<QApplication> app_;
     std::map<QString, FaceRule> faceRules_;
+    std::map<QString, int> registeredWeights_;  // family -> weight of its registered file
     int loadedForms_ = 0;
     bool running_ = false;  // inside exec()
 };

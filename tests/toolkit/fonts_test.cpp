@@ -55,14 +55,24 @@ class RegisterFont : public ::testing::Test {
     tk::Application::FaceRule saved;
 };
 
-TEST_F(RegisterFont, FileFromAProgramFormNameBecomesTheMainFace) {
-    const QString native = "/usr/share/fonts/truetype/nanum/NanumSquareB.ttf";
-    ASSERT_TRUE(QFile::exists(native)) << "fonts-nanum is needed";
-    const QStringList families = app.registerFont(tk::programPathFromNative(native));
-    ASSERT_FALSE(families.isEmpty());
-    const QFont font = tk::resolveFont({QString::fromUtf16(tk::kMainFace), 48});
-    EXPECT_EQ(QFontInfo(font).family(), families.first());
-    EXPECT_TRUE(drawsHangul(font));
+TEST_F(RegisterFont, FileFromAProgramFormNameBecomesTheMainFaceInItsOwnWeight) {
+    // A bold file of a family also installed in regular must still draw bold.
+    struct Case {
+        const char* file;
+        bool bold;
+    };
+    for (const Case& c :
+         {Case{"NanumGothicBold.ttf", true}, Case{"NanumSquareRoundR.ttf", false}}) {
+        app.setFaceRule(QString::fromUtf16(tk::kMainFace), saved);
+        const QString native = QString("/usr/share/fonts/truetype/nanum/") + c.file;
+        ASSERT_TRUE(QFile::exists(native)) << "fonts-nanum is needed";
+        const QStringList families = app.registerFont(tk::programPathFromNative(native));
+        ASSERT_FALSE(families.isEmpty()) << c.file;
+        const QFont font = tk::resolveFont({QString::fromUtf16(tk::kMainFace), 48});
+        EXPECT_EQ(QFontInfo(font).family(), families.first()) << c.file;
+        EXPECT_EQ(QFontInfo(font).bold(), c.bold) << c.file;
+        EXPECT_TRUE(drawsHangul(font)) << c.file;
+    }
 }
 
 TEST_F(RegisterFont, MissingOrBrokenFileGivesNoFamilies) {
