@@ -64,6 +64,34 @@ QImage enlarged(const QImage& img, int factor) {
     return img.scaled(img.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+// The two raster passes of the game (erase with the mask, invert with the
+// sprite), to see the figures over the field as a child will.
+void drawMasked(QImage& dst, const QImage& sheet, QRect cell, QPoint at) {
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            const QPoint d = at + QPoint(x, y);
+            if (!dst.rect().contains(d)) continue;
+            const QRgb m = sheet.pixel(cell.right() + 1 + x, cell.y() + y);
+            const QRgb s = sheet.pixel(cell.x() + x, cell.y() + y);
+            const QRgb erased = m & ~dst.pixel(d);
+            dst.setPixel(d, ((s ^ erased) & 0xffffffu) | 0xff000000u);
+        }
+    }
+}
+
+QImage fieldScene(const QImage& field, const QImage& apple, const QImage* runners) {
+    QImage scene = field.convertToFormat(QImage::Format_RGB32);
+    const QPoint apples[] = {{50, 20},  {130, 45}, {205, 69}, {290, 30},
+                             {370, 55}, {450, 20}, {530, 60}, {604, 35}};
+    for (QPoint a : apples) drawMasked(scene, apple, QRect(0, 0, 68, 71), a);
+    for (int f = 0; f < 4; ++f) {
+        drawMasked(scene, runners[0], QRect(0, f * 121, 70, 121), QPoint(20 + f * 80, 426));
+        drawMasked(scene, runners[1], QRect(0, f * 121, 70, 121), QPoint(340 + f * 80, 426));
+        drawMasked(scene, runners[2], QRect(0, f * 121, 70, 121), QPoint(60 + f * 160, 250));
+    }
+    return scene;
+}
+
 QImage onBackdrop(const QImage& img, QColor backdrop) {
     QImage out(img.size(), QImage::Format_RGB32);
     out.fill(backdrop);
@@ -148,6 +176,7 @@ void run(const QString& outDir, const QString& previewDir) {
                 "PNG");
     }
     writeQt(prevPath("apple_x4.png"), enlarged(appleCheck, 4), "PNG");
+    writeQt(prevPath("field_scene.png"), fieldScene(jpegs[1].image, appleCheck, runners), "PNG");
     // the hand as the pointer shows it: black, white, and grey for see-through
     QImage handView(32, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y) {

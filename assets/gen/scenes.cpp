@@ -371,9 +371,15 @@ void drawSpeechBalloon(QPainter& p, const QRectF& body, QPointF tip, QPointF tai
 }
 
 void drawSmallCloud(QPainter& p, QPointF c, double w) {
-    const QPainterPath cloud =
-        cloudPath(QRectF(c.x() - w / 2, c.y() - w * 0.14, w, w * 0.28), w * 0.16);
-    p.setPen(roundPen(QColor(0xffd4e6f5), 2));
+    // a flat base with three puffs on top, the middle one highest
+    QPainterPath cloud;
+    cloud.setFillRule(Qt::WindingFill);
+    cloud.addRoundedRect(QRectF(c.x() - w / 2, c.y() - w * 0.02, w, w * 0.22), w * 0.11, w * 0.11);
+    cloud.addEllipse(c + QPointF(-w * 0.24, w * 0.0), w * 0.2, w * 0.17);
+    cloud.addEllipse(c + QPointF(w * 0.02, -w * 0.07), w * 0.25, w * 0.23);
+    cloud.addEllipse(c + QPointF(w * 0.27, w * 0.03), w * 0.17, w * 0.14);
+    cloud = cloud.simplified();
+    p.setPen(roundPen(QColor(0xffc9def2), 2.5));
     p.setBrush(Qt::white);
     p.drawPath(cloud);
 }
@@ -584,6 +590,7 @@ QImage drawScorePanel(const Fonts& fonts) {
     drawSpeechBalloon(p, QRectF(312, 290, 700, 190), QPointF(318, 548), QPointF(420, 470), 70,
                       QColor(0xff5b8dd6));
 
+    drawGrass(p, QRectF(0, 740, 1024, 28), 59, QColor(0xff9ad46b), QColor(0xff64ad45));
     // big face of the child, lower left, with the shirt below
     const QPointF face(172, 588);
     QPainterPath shirt;
@@ -597,6 +604,12 @@ QImage drawScorePanel(const Fonts& fonts) {
     drawHead(p, face, 128, Expression::WideSmile);
     for (QPointF s : {QPointF(340, 520), QPointF(300, 430), QPointF(60, 420)}) {
         drawSparkle(p, s, 12, QColor(0xffffc83d));
+    }
+    drawApple(p, QRectF(840, 688, 50, 52));
+    drawApple(p, QRectF(884, 700, 40, 42));
+    drawApple(p, QRectF(600, 700, 40, 42));
+    for (QPointF s : {QPointF(760, 600), QPointF(930, 560), QPointF(520, 620)}) {
+        drawSparkle(p, s, 10, QColor(0xffffc83d));
     }
     p.end();
     return img;
