@@ -187,7 +187,9 @@ void Form::Unload() {
     if (Application* app = Application::instance()) app->formUnloaded(this);
 }
 
-void Form::setEnabled(bool enabled) { loaded().window->setEnabled(enabled); }
+void Form::setEnabled(bool enabled) {
+    if (impl_->window) impl_->window->setEnabled(enabled);
+}
 
 bool Form::isEnabled() const { return impl_->window ? impl_->window->isEnabled() : true; }
 

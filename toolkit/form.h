@@ -44,6 +44,7 @@ class Form {
     bool isVisible() const;
 
     // A disabled form takes no mouse or keyboard input; its timers tick on.
+    // A form that is not loaded is left as it is; the next load enables it.
     void setEnabled(bool enabled);
     bool isEnabled() const;
 
