@@ -87,7 +87,8 @@ void Form::Load() {
     if (isLoaded()) return;
     Impl& d = *impl_;
     d.window = new qt::FormWindow([this] {
-        if (impl_->frameStyle == FrameStyle::ToolWindow) Unload();
+        // A disabled window takes no input, its close box included.
+        if (impl_->frameStyle == FrameStyle::ToolWindow && isEnabled()) Unload();
     });
     d.window->setAttribute(Qt::WA_QuitOnClose, false);  // the forms decide when to end
     d.clientArea = new qt::ClientArea(d.window);

@@ -81,14 +81,22 @@ TEST(FormLifecycle, HandlerMayUnloadItsOwnForm) {
     tktest::settle();  // the remains are deleted now, after the handler
 }
 
-TEST(FormLifecycle, CloseBoxUnloadsToolWindowButNotBorderOnlyWindow) {
-    for (auto style : {tk::FrameStyle::ToolWindow, tk::FrameStyle::BorderOnly}) {
+TEST(FormLifecycle, CloseBoxUnloadsOnlyAnEnabledToolWindow) {
+    struct Case {
+        tk::FrameStyle style;
+        bool enabled;
+        bool unloads;
+    };
+    for (const Case& c : {Case{tk::FrameStyle::ToolWindow, true, true},
+                          Case{tk::FrameStyle::ToolWindow, false, false},
+                          Case{tk::FrameStyle::BorderOnly, true, false}}) {
         ProbeForm form;
-        form.style = style;
+        form.style = c.style;
         form.Show();
+        form.setEnabled(c.enabled);
         form.windowHandle()->close();
         tktest::settle();
-        EXPECT_EQ(form.isLoaded(), style == tk::FrameStyle::BorderOnly);
+        EXPECT_EQ(form.isLoaded(), !c.unloads) << int(c.style) << c.enabled;
         form.Unload();
     }
 }
