@@ -90,17 +90,33 @@ TEST(SetApplesTest, RealGeneratorKeepsInvariantsAndTouchesNothingElse) {
     EXPECT_GT(layouts.size(), 290u) << "placements repeat";
 }
 
+// Gives up with an error instead of letting a stuck placement spin for ever.
+class DrawLimit : public engine::Randomizer {
+public:
+    explicit DrawLimit(engine::Randomizer& inner) : inner_(inner) {}
+    void reseed(std::int64_t clockReading) override { inner_.reseed(clockReading); }
+    float nextSingle() override {
+        if (++draws_ > 100000) throw std::runtime_error("the draws keep repeating");
+        return inner_.nextSingle();
+    }
+
+private:
+    engine::Randomizer& inner_;
+    int draws_ = 0;
+};
+
 // The clock moves far more slowly than the draws; a re-seed that restarted
 // from the reading alone would repeat one taken column for ever.
 TEST(SetApplesTest, StandingClockStillEndsWithEightDistinctColumns) {
-    engine::XoshiroRandomizer random;
+    engine::XoshiroRandomizer generator;
+    DrawLimit random(generator);
     const engine::Clock frozen = [] { return std::int64_t{1700000000}; };
     std::set<int> columnsSeen;
     std::set<int> firstLayoutColumns;
     GameState previous;
     for (int round = 0; round < 100; ++round) {
         GameState s = stateWithSentinels();
-        engine::Set_Apples(s, random, frozen);
+        ASSERT_NO_THROW(engine::Set_Apples(s, random, frozen)) << "round " << round;
         expectPlacementValid(s);
         bool sameAsPrevious = true;
         for (int i = 0; i < 8; ++i) {
