@@ -41,7 +41,10 @@ TEST_P(Faces, ResolveToAKoreanGothicOfTheRightWeight) {
 
 INSTANTIATE_TEST_SUITE_P(Designed, Faces,
                          ::testing::Values(FaceCase{tk::kMainFace, true},
-                                           FaceCase{tk::kEditorFace, false}));
+                                           FaceCase{tk::kEditorFace, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.bold ? "MainFace" : "EditorFace");
+                         });
 
 TEST(Faces, ApplicationDefaultFontDrawsHangul) { EXPECT_TRUE(drawsHangul(QFont())); }
 

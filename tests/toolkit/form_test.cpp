@@ -130,7 +130,14 @@ TEST_P(Centring, WindowIsCentredOnThePrimaryScreenFrameIncluded) {
 INSTANTIATE_TEST_SUITE_P(Sizes, Centring,
                          ::testing::Values(CentringCase{tk::FrameStyle::BorderOnly, {640, 480}},
                                            CentringCase{tk::FrameStyle::ToolWindow, {1024, 768}},
-                                           CentringCase{tk::FrameStyle::ToolWindow, {517, 413}}));
+                                           CentringCase{tk::FrameStyle::ToolWindow, {517, 413}}),
+                         [](const auto& info) {
+                             const CentringCase& c = info.param;
+                             return std::string(c.style == tk::FrameStyle::BorderOnly ? "Border"
+                                                                                      : "Tool") +
+                                    std::to_string(c.client.width()) + "x" +
+                                    std::to_string(c.client.height());
+                         });
 
 TEST(FormEnabled, DisabledWindowTakesNoClickButItsTimerTicks) {
     ProbeForm form;
