@@ -92,7 +92,7 @@ TEST(SetApplesTest, RealGeneratorKeepsInvariantsAndTouchesNothingElse) {
 
 // Gives up with an error instead of letting a stuck placement spin for ever.
 class DrawLimit : public engine::Randomizer {
-public:
+  public:
     explicit DrawLimit(engine::Randomizer& inner) : inner_(inner) {}
     void reseed(std::int64_t clockReading) override { inner_.reseed(clockReading); }
     float nextSingle() override {
@@ -100,7 +100,7 @@ public:
         return inner_.nextSingle();
     }
 
-private:
+  private:
     engine::Randomizer& inner_;
     int draws_ = 0;
 };
@@ -162,8 +162,7 @@ TEST(SetApplesTest, ErrorEndsPlacementKeepingApplesPlacedSoFar) {
     // Enough numbers for two apples only: the third draw throws.
     ScriptedRandomizer random(log, {0.05f, 0.2f, 0.15f, 0.4f});
     GameState s = stateWithSentinels();
-    EXPECT_THROW(engine::Set_Apples(s, random, [] { return std::int64_t{0}; }),
-                 std::runtime_error);
+    EXPECT_THROW(engine::Set_Apples(s, random, [] { return std::int64_t{0}; }), std::runtime_error);
     EXPECT_EQ(int(s.Apples[0].X), 50);
     EXPECT_EQ(int(s.Apples[0].Y), 30);
     EXPECT_EQ(int(s.Apples[1].X), 104);

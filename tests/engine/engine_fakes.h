@@ -28,7 +28,7 @@ struct EventLog {
 };
 
 class RecordingSound : public tk::SoundSystem {
-public:
+  public:
     explicit RecordingSound(EventLog& log) : log_(log) {}
     bool playWave(const QString& name, unsigned flags) override {
         log_.add(QStringLiteral("wave:%1|%2").arg(name).arg(flags));
@@ -42,12 +42,12 @@ public:
     }
     bool failAll = false;
 
-private:
+  private:
     EventLog& log_;
 };
 
 class RecordingWindow : public engine::MainWindowPort {
-public:
+  public:
     explicit RecordingWindow(EventLog& log) : log_(log) {
         for (int n = 0; n < 8; ++n) answers[std::size_t(n)] = QStringLiteral("낱말%1").arg(n + 1);
     }
@@ -87,13 +87,13 @@ public:
     bool failPanel = false;
     std::function<void()> pending;
 
-private:
+  private:
     EventLog& log_;
 };
 
 // Hands out the scripted numbers in order and logs each re-seed and draw.
 class ScriptedRandomizer : public engine::Randomizer {
-public:
+  public:
     ScriptedRandomizer(EventLog& log, std::deque<float> values)
         : log_(log), values_(std::move(values)) {}
     void reseed(std::int64_t clockReading) override {
@@ -107,7 +107,7 @@ public:
         return v;
     }
 
-private:
+  private:
     EventLog& log_;
     std::deque<float> values_;
 };

@@ -12,8 +12,8 @@ namespace enginetest {
 struct GameRig {
     GameRig()
         : game(window, sound, QStringLiteral("\\games\\sky jump"),
-               engine::FrameSurfaces{pics.bg, pics.src, pics.main, pics.apple,
-                                     {&pics.run0, &pics.run1, &pics.run2}},
+               engine::FrameSurfaces{
+                   pics.bg, pics.src, pics.main, pics.apple, {&pics.run0, &pics.run1, &pics.run2}},
                [this] { ++mainRefreshes; }) {}
 
     engine::GameState& state() { return game.state(); }

@@ -147,8 +147,8 @@ TEST(FrameTest, FrozenFrameHasNoRunnerAndTakenApplesAreNeverDrawn) {
     for (int i = 0; i < 8; ++i) rig.state().Apples[i].Taken = 1;
     rig.state().Frozen = tk::kFalse;
     rig.game.Timer1_Timer();
-    EXPECT_TRUE(sameImage(rig.pics.main.image(),
-                          expectedFrame(rig.pics.field, {{116, 402, false, 0, 1}})));
+    EXPECT_TRUE(
+        sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, {{116, 402, false, 0, 1}})));
 }
 
 TEST(FrameTest, TakenTargetIsNotDrawnDuringItsFlight) {

@@ -57,20 +57,19 @@ struct SpanCase {
 };
 
 const std::vector<SpanCase> kSpanCases = {
-    {20, {0}},     {36, {0}},     {52, {0}},     {68, {0}},     {84, {1}},     {100, {1}},
-    {116, {1}},    {132, {1, 2}}, {148, {2}},    {164, {2}},    {180, {2, 3}}, {196, {3}},
-    {212, {3}},    {228, {3}},    {244, {3, 4}}, {260, {4}},    {276, {4}},    {292, {4, 5}},
-    {308, {5}},    {324, {5}},    {340, {5, 6}}, {356, {6}},    {372, {6}},    {388, {6}},
-    {404, {6, 7}}, {420, {7}},    {436, {7}},    {452, {7, 8}}, {468, {8}},    {484, {8}},
-    {500, {8}},    {516, {9}},    {532, {9}},    {548, {9}},    {564, {9}},    {580, {}},
-    {596, {}},
+    {20, {0}},     {36, {0}},  {52, {0}},  {68, {0}},     {84, {1}},  {100, {1}}, {116, {1}},
+    {132, {1, 2}}, {148, {2}}, {164, {2}}, {180, {2, 3}}, {196, {3}}, {212, {3}}, {228, {3}},
+    {244, {3, 4}}, {260, {4}}, {276, {4}}, {292, {4, 5}}, {308, {5}}, {324, {5}}, {340, {5, 6}},
+    {356, {6}},    {372, {6}}, {388, {6}}, {404, {6, 7}}, {420, {7}}, {436, {7}}, {452, {7, 8}},
+    {468, {8}},    {484, {8}}, {500, {8}}, {516, {9}},    {532, {9}}, {548, {9}}, {564, {9}},
+    {580, {}},     {596, {}},
 };
 
 TEST(JumpTargetTest, AimsAtLowestIndexWhoseCentreLiesInTheSpan) {
     // Columns rising with the index, and falling with it, so that both the
     // left and the right of two candidates must win somewhere.
-    const std::array<std::array<int, 8>, 2> layouts = {{{0, 1, 2, 3, 4, 5, 6, 7},
-                                                        {9, 8, 7, 6, 5, 4, 3, 2}}};
+    const std::array<std::array<int, 8>, 2> layouts = {
+        {{0, 1, 2, 3, 4, 5, 6, 7}, {9, 8, 7, 6, 5, 4, 3, 2}}};
     for (const auto& columns : layouts) {
         for (const SpanCase& c : kSpanCases) {
             RunnerRig rig;
@@ -113,8 +112,8 @@ struct FlightCase {
 };
 
 TEST(FlightTest, NoTargetEndsAboveTheTopLimitInAMiss) {
-    const FlightCase cases[] = {{0, 426, 11, 74}, {1, 402, 11, 50}, {2, 378, 10, 58},
-                                {3, 402, 11, 50}};
+    const FlightCase cases[] = {
+        {0, 426, 11, 74}, {1, 402, 11, 50}, {2, 378, 10, 58}, {3, 402, 11, 50}};
     for (const auto& c : cases) {
         RunnerRig rig;
         rig.hang({0, 1, 2, 3, 4, 5, 6, 7});
@@ -394,7 +393,8 @@ TEST(SoundNamesTest, EffectsJoinFolderAndLiteralAndTunePathIsQuoted) {
         {"\\games\\sky jump", "mci:open \"\\games\\sky jump\\bg.mp3\" alias mp wait",
          "wave:\\games\\sky jump\\jump.wav|1"},
         {"\\", "mci:open \"\\bg.mp3\" alias mp wait", "wave:\\\\jump.wav|1"},
-        {QStringLiteral("\\홈\\새싹 점프"), QStringLiteral("mci:open \"\\홈\\새싹 점프\\bg.mp3\" alias mp wait"),
+        {QStringLiteral("\\홈\\새싹 점프"),
+         QStringLiteral("mci:open \"\\홈\\새싹 점프\\bg.mp3\" alias mp wait"),
          QStringLiteral("wave:\\홈\\새싹 점프\\jump.wav|1")},
     };
     for (const auto& c : cases) {

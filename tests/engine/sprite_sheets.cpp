@@ -73,16 +73,15 @@ QImage expectedFrame(const QImage& field, const std::vector<Sprite>& sprites) {
 }
 
 ::testing::AssertionResult sameImage(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "size differs";
+    if (actual.size() != expected.size()) return ::testing::AssertionFailure() << "size differs";
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x) {
             const QRgb a = actual.pixel(x, y) | 0xff000000u;
             const QRgb e = expected.pixel(x, y) | 0xff000000u;
             if (a != e)
                 return ::testing::AssertionFailure()
-                       << "first difference at (" << x << ", " << y << "): got " << std::hex
-                       << a << ", expected " << e;
+                       << "first difference at (" << x << ", " << y << "): got " << std::hex << a
+                       << ", expected " << e;
         }
     return ::testing::AssertionSuccess();
 }

@@ -4,8 +4,8 @@
 // white; some white pixels inside the figure), and a plain model of what a
 // frame must look like.
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <optional>
 #include <vector>

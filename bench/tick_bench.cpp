@@ -1,0 +1,150 @@
+// One tick's frame composition against the cheapest possible frame: two plain
+// copies of the play field. The goal is a ratio of at most 1.15.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/game.h"
+#include "toolkit/surface.h"
+
+namespace {
+
+using namespace engine;
+
+class SilentWindow : public MainWindowPort {
+  public:
+    QString answerCaption(int) override { return {}; }
+    void setHintCaption(const QString&) override {}
+    void setHintPanelVisible(bool) override {}
+    void enableTimer() override {}
+    void doEvents() override {}
+};
+
+class SilentSound : public tk::SoundSystem {
+  public:
+    bool playWave(const QString&, unsigned) override { return true; }
+    tk::MediaStatus sendMediaCommand(const QString&) override { return tk::MediaStatus::Ok; }
+};
+
+QImage patterned(int w, int h, unsigned seed) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb((x * seed) & 255, y & 255, 128));
+    return img;
+}
+
+// A sheet with a figure left and its mask right, cells of cellW x cellH.
+QImage sheet(int cellW, int cellH, int rows) {
+    QImage img(cellW * 2, cellH * rows, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 2; x < cellW - 2; ++x) {
+            img.setPixel(x, y, qRgb(200, x & 255, y & 255));
+            img.setPixel(cellW + x, y, qRgb(0, 0, 0));
+        }
+    return img;
+}
+
+struct Pictures {
+    QImage field = patterned(kFieldWidth, kFieldHeight, 5);
+    tk::Surface bg{field}, src{field}, main{field};
+    tk::Surface apple{sheet(kAppleWidth, kAppleHeight, 1)};
+    tk::Surface run0{sheet(kRunnerCellWidth, kRunnerCellHeight, 4)};
+    tk::Surface run1{sheet(kRunnerCellWidth, kRunnerCellHeight, 4)};
+    tk::Surface run2{sheet(kRunnerCellWidth, kRunnerCellHeight, 4)};
+    FrameSurfaces surfaces() { return {bg, src, main, apple, {&run0, &run1, &run2}}; }
+};
+
+void BM_Tick(benchmark::State& st) {
+    Pictures pics;
+    SilentWindow window;
+    SilentSound sound;
+    Game game(window, sound, QStringLiteral("\\bench"), pics.surfaces(), [] {});
+    for (int i = 0; i < kAppleCount; ++i)
+        game.state().Apples[i] = {kFirstColumnX + kColumnSpacing * i, 20 + 6 * i, 0};
+    game.Label3_Click();
+    for (auto _ : st) {
+        game.Timer1_Timer();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Tick);
+
+void BM_RasterCopies(benchmark::State& st) {
+    Pictures pics;
+    pics.src.image().detach();
+    pics.main.image().detach();
+    for (auto _ : st) {
+        tk::bitBlt(pics.src, 0, 0, kFieldWidth, kFieldHeight, pics.bg, 0, 0, tk::RasterOp::Copy);
+        for (int i = 0; i < kAppleCount; ++i) {
+            const int x = kFirstColumnX + kColumnSpacing * i, y = 20 + 6 * i;
+            tk::bitBlt(pics.src, x, y, kAppleWidth, kAppleHeight, pics.apple, kAppleWidth, 0,
+                       tk::RasterOp::Erase);
+            tk::bitBlt(pics.src, x, y, kAppleWidth, kAppleHeight, pics.apple, 0, 0,
+                       tk::RasterOp::Invert);
+        }
+        tk::bitBlt(pics.src, 300, 426, kRunnerCellWidth, kRunnerCellHeight, pics.run0,
+                   kRunnerCellWidth, 121, tk::RasterOp::Erase);
+        tk::bitBlt(pics.src, 300, 426, kRunnerCellWidth, kRunnerCellHeight, pics.run0, 0, 121,
+                   tk::RasterOp::Invert);
+        tk::bitBlt(pics.main, 0, 0, kFieldWidth, kFieldHeight, pics.src, 0, 0, tk::RasterOp::Copy);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RasterCopies);
+
+void BM_TwoMemcpy(benchmark::State& st) {
+    const std::size_t bytes = std::size_t(kFieldWidth) * kFieldHeight * 4;
+    std::vector<unsigned char> bg(bytes, 1), buffer(bytes), shown(bytes);
+    for (auto _ : st) {
+        std::memcpy(buffer.data(), bg.data(), bytes);
+        std::memcpy(shown.data(), buffer.data(), bytes);
+        benchmark::DoNotOptimize(shown.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TwoMemcpy);
+
+// Keeps each benchmark's time (the median when repeated) to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times_[name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const {
+        auto base = times_.find("BM_TwoMemcpy");
+        if (base == times_.end()) return;
+        for (const char* name : {"BM_Tick", "BM_RasterCopies"}) {
+            auto it = times_.find(name);
+            if (it == times_.end()) continue;
+            std::printf("%s / BM_TwoMemcpy = %.3f (goal at most 1.15)\n", name,
+                        it->second / base->second);
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
