@@ -77,6 +77,7 @@ void FrmInput::Design() {
     c_.Frame7 = &client.addGroupFrame(kFrame7Rect, kBackColor, tk::FrameBorder::Flat);
     c_.Label13 = &c_.Frame7->addLabel(
         kLabel13Rect, QStringLiteral("새싹 점프에 들어갈 단어와 정답을 입력하여 주십시요"));
+    c_.Label13->setAlignment(tk::TextAlign::Left);
 
     c_.Frame2 = &client.addGroupFrame(kFrame2Rect, kBackColor);
     for (int i = 0; i < int(kWordAt.size()); ++i) {

@@ -135,6 +135,11 @@ void Label::setForeColor(const QColor& color) {
     widget()->update();
 }
 
+void Label::setAlignment(TextAlign align) {
+    label(widget())->alignment = align == TextAlign::Left ? Qt::AlignLeft : Qt::AlignHCenter;
+    widget()->update();
+}
+
 void Label::onClick(std::function<void()> handler) {
     label(widget())->clickHandler = std::move(handler);
 }

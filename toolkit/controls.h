@@ -54,6 +54,9 @@ struct MouseEvent {
 // Border of a picture box: none, flat 1 pixel, or sunken 3D 2 pixels.
 enum class Border { None, Flat, Sunken };
 
+// Horizontal placement of a label's text.
+enum class TextAlign { Left, Centre };
+
 // Border of a group frame.
 enum class FrameBorder { Flat, ThreeD };
 
@@ -142,7 +145,8 @@ class PictureBox : public Control, public Container {
 };
 
 // A transparent text label; also the game's click target (hot spot).
-// Text is centred across the label and starts at its top, wrapping at words.
+// Text starts at the label's top, centred across it unless set otherwise,
+// wrapping at words.
 class Label : public Control {
   public:
     Label(Form& form, QWidget* widget);
@@ -151,6 +155,8 @@ class Label : public Control {
     QString caption() const;
     void setFont(const Font& font);
     void setForeColor(const QColor& color);
+    // Centred by default.
+    void setAlignment(TextAlign align);
 
     // Left press and release on this label.
     void onClick(std::function<void()> handler);

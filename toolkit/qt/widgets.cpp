@@ -207,7 +207,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(foreColor);
-    p.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
+    p.drawText(rect(), alignment | Qt::AlignTop | Qt::TextWordWrap, caption);
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {

@@ -90,6 +90,7 @@ class LabelWidget : public QWidget {
     explicit LabelWidget(QWidget* parent);
     QString caption;
     QColor foreColor = Qt::black;
+    Qt::Alignment alignment = Qt::AlignHCenter;
     std::function<void()> clickHandler;
     std::function<void(const MouseEvent&)> mouseDownHandler;
 
