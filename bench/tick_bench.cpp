@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/game.h"
@@ -118,7 +119,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            times_[name] = run.GetAdjustedRealTime();
+            times_[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -128,13 +129,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const char* name : {"BM_Tick", "BM_RasterCopies"}) {
             auto it = times_.find(name);
             if (it == times_.end()) continue;
-            std::printf("%s / BM_TwoMemcpy = %.3f (goal at most 1.15)\n", name,
-                        it->second / base->second);
+            // CPU time as well: on a busy machine the wall time mostly measures the others.
+            std::printf("%s / BM_TwoMemcpy = %.3f wall, %.3f CPU (goal at most 1.15)\n", name,
+                        it->second.first / base->second.first,
+                        it->second.second / base->second.second);
         }
     }
 
   private:
-    std::map<std::string, double> times_;
+    std::map<std::string, std::pair<double, double>> times_;  // wall, CPU
 };
 
 }  // namespace
