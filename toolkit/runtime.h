@@ -38,6 +38,13 @@ public:
     friend constexpr Int16 operator+(Int16 a, Int16 b) { return Int16(int(a) + int(b)); }
     friend constexpr Int16 operator-(Int16 a, Int16 b) { return Int16(int(a) - int(b)); }
     friend constexpr Int16 operator*(Int16 a, Int16 b) { return Int16(int(a) * int(b)); }
+    // Mixed with plain int the result is still checked to 16 bits.
+    friend constexpr Int16 operator+(Int16 a, int b) { return Int16(int(a) + b); }
+    friend constexpr Int16 operator+(int a, Int16 b) { return Int16(a + int(b)); }
+    friend constexpr Int16 operator-(Int16 a, int b) { return Int16(int(a) - b); }
+    friend constexpr Int16 operator-(int a, Int16 b) { return Int16(a - int(b)); }
+    friend constexpr Int16 operator*(Int16 a, int b) { return Int16(int(a) * b); }
+    friend constexpr Int16 operator*(int a, Int16 b) { return Int16(a * int(b)); }
 
 private:
     static constexpr std::int16_t narrow(int value) {
