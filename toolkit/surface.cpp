@@ -10,13 +10,39 @@ namespace {
 constexpr std::uint32_t kColourBits = 0x00ffffffu;
 constexpr std::uint32_t kOpaque = 0xff000000u;
 
-// The loops keep their bounds in locals so that GCC vectorises them.
-void eraseRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
-    for (int i = 0; i < n; ++i) d[i] = ((s[i] & ~d[i]) & kColourBits) | kOpaque;
+// One call a rectangle, so that the per-processor dispatch and the vector
+// loops' set-up are paid once a rectangle rather than once a row. The bounds
+// sit in locals so that GCC vectorises the inner loops.
+[[gnu::target_clones("avx2", "default")]] void eraseRect(uchar* d0, qsizetype dstStride,
+                                                         const uchar* s0, qsizetype srcStride,
+                                                         int cols, int rows) {
+    for (int row = 0; row < rows; ++row) {
+        auto* __restrict d = reinterpret_cast<std::uint32_t*>(d0 + row * dstStride);
+        const auto* __restrict s = reinterpret_cast<const std::uint32_t*>(s0 + row * srcStride);
+        for (int i = 0; i < cols; ++i) d[i] = ((s[i] & ~d[i]) & kColourBits) | kOpaque;
+    }
 }
 
-void invertRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, int n) {
-    for (int i = 0; i < n; ++i) d[i] = ((s[i] ^ d[i]) & kColourBits) | kOpaque;
+[[gnu::target_clones("avx2", "default")]] void invertRect(uchar* d0, qsizetype dstStride,
+                                                          const uchar* s0, qsizetype srcStride,
+                                                          int cols, int rows) {
+    for (int row = 0; row < rows; ++row) {
+        auto* __restrict d = reinterpret_cast<std::uint32_t*>(d0 + row * dstStride);
+        const auto* __restrict s = reinterpret_cast<const std::uint32_t*>(s0 + row * srcStride);
+        for (int i = 0; i < cols; ++i) d[i] = ((s[i] ^ d[i]) & kColourBits) | kOpaque;
+    }
+}
+
+void copyRect(uchar* d0, qsizetype dstStride, const uchar* s0, qsizetype srcStride, int cols,
+              int rows) {
+    // Whole rows of equal layout are one block.
+    if (qsizetype(cols) * 4 == dstStride && dstStride == srcStride) {
+        std::memcpy(d0, s0, std::size_t(rows) * std::size_t(dstStride));
+        return;
+    }
+    for (int row = 0; row < rows; ++row) {
+        std::memcpy(d0 + row * dstStride, s0 + row * srcStride, std::size_t(cols) * 4);
+    }
 }
 
 }  // namespace
@@ -46,20 +72,16 @@ void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
     uchar* d0 = dstBits + qsizetype(y + top) * dstStride + qsizetype(x + left) * 4;
     const uchar* s0 = srcBits + qsizetype(sy + top) * srcStride + qsizetype(sx + left) * 4;
 
-    for (int row = 0; row < rows; ++row) {
-        auto* d = reinterpret_cast<std::uint32_t*>(d0 + row * dstStride);
-        const auto* s = reinterpret_cast<const std::uint32_t*>(s0 + row * srcStride);
-        switch (op) {
-            case RasterOp::Copy:
-                std::memcpy(d, s, std::size_t(cols) * 4);
-                break;
-            case RasterOp::Erase:
-                eraseRow(d, s, cols);
-                break;
-            case RasterOp::Invert:
-                invertRow(d, s, cols);
-                break;
-        }
+    switch (op) {
+        case RasterOp::Copy:
+            copyRect(d0, dstStride, s0, srcStride, cols, rows);
+            break;
+        case RasterOp::Erase:
+            eraseRect(d0, dstStride, s0, srcStride, cols, rows);
+            break;
+        case RasterOp::Invert:
+            invertRect(d0, dstStride, s0, srcStride, cols, rows);
+            break;
     }
 }
 
