@@ -54,6 +54,14 @@ inline void writeStageFile(const QString& folder, const QStringList& lines) {
     file.write(stagefile::stageFileBytes(table));
 }
 
+// A press and release at a point of a form's client area, through the
+// window's own hit-testing.
+inline void clickForm(tk::Form& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QWindow* window = form.windowHandle();
+    const QPoint local = window->mapFromGlobal(form.clientGeometry().topLeft() + at);
+    QTest::mouseClick(window, button, Qt::NoModifier, local);
+}
+
 inline const QStringList kStages = {
     QStringLiteral("사과;빨강;과일;나무;가을;달콤;씨앗;껍질;주스;"),
     QStringLiteral("고양이;야옹;수염;털;꼬리;발톱;생선;낮잠;집;"),
@@ -87,12 +95,8 @@ class AppTest : public ::testing::Test {
     engine::GameState& state() { return main().game().state(); }
     const app::FrmMain::Controls& controls() { return main().controls(); }
 
-    // A press and release at a point of a form's client area, through the
-    // window's own hit-testing.
     static void click(tk::Form& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-        QWindow* window = form.windowHandle();
-        const QPoint local = window->mapFromGlobal(form.clientGeometry().topLeft() + at);
-        QTest::mouseClick(window, button, Qt::NoModifier, local);
+        clickForm(form, at, button);
     }
     void clickMain(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
         click(main(), at, button);
