@@ -17,6 +17,11 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 
+# Playing also wants Korean input for the editor.
+if [[ ${1:-} == --play ]]; then
+  PACKAGES+=(ibus ibus-hangul)
+fi
+
 missing=()
 for pkg in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

@@ -2,6 +2,6 @@
 # Installs what is missing, builds, and starts the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --play
 bash scripts/build.sh
 exec build/app/skyjump
