@@ -338,6 +338,8 @@ const PhaseCase kPhaseCases[] = {
      2},
 };
 
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
+
 std::string caseName(const ::testing::TestParamInfo<PhaseCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Phases, PhaseTable, ::testing::ValuesIn(kPhaseCases), caseName);
