@@ -55,6 +55,21 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_cpu_seconds(pid):
+    """CPU seconds per thread name (threads of one name summed)."""
+    out = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                head, tail = f.read().rsplit(")", 1)
+        except OSError:
+            continue  # the thread ended
+        name = head.split("(", 1)[1]
+        fields = tail.split()
+        out[name] = out.get(name, 0) + (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return out
+
+
 def peak_memory_kb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -72,23 +87,26 @@ def percentile(values, p):
 
 
 def frames_of(events):
-    """Arrival time of each repaint: damage events closer than FRAME_GAP_S form one frame."""
+    """Each repaint as (arrival time, server time stamp): damage events closer than
+    FRAME_GAP_S form one frame."""
     frames = []
     last = None
     for e in events:
         if e.kind != "damage":
             continue
         if last is None or e.at - last > FRAME_GAP_S:
-            frames.append(e.at)
+            frames.append((e.at, e.server_ms))
         last = e.at
     return frames
 
 
 def tick_figures(frames):
-    intervals = [(b - a) * 1000 for a, b in zip(frames, frames[1:])]
+    intervals = [(b[0] - a[0]) * 1000 for a, b in zip(frames, frames[1:])]
     if not intervals:
         return {"frames": 0}
     errors = [abs(i - TICK_MS) for i in intervals]
+    # The server's stamps are whole milliseconds but free of this script's own wake-up delays.
+    server = [(b[1] - a[1]) & 0xFFFFFFFF for a, b in zip(frames, frames[1:])]
     return {
         "frames": len(frames),
         "tick_median_ms": statistics.median(intervals),
@@ -96,6 +114,7 @@ def tick_figures(frames):
         "tick_p99_ms": percentile(intervals, 99),
         "tick_max_ms": max(intervals),
         "tick_p99_error_ms": percentile(errors, 99),
+        "tick_p99_error_server_ms": percentile([abs(i - TICK_MS) for i in server], 99),
     }
 
 
@@ -129,11 +148,14 @@ def wait_pixels(x, geo, reference, timeout):
 def measure_running(x, desktop, pid, window, seconds):
     x.watch_damage(window)
     x.events(1.0)  # settle
-    c0, t0 = cpu_seconds(pid), time.monotonic()
+    c0, t0, th0 = cpu_seconds(pid), time.monotonic(), thread_cpu_seconds(pid)
     events = x.events(seconds)
-    c1, t1 = cpu_seconds(pid), time.monotonic()
+    c1, t1, th1 = cpu_seconds(pid), time.monotonic(), thread_cpu_seconds(pid)
     figures = tick_figures(frames_of(events))
     figures["cpu_ms_per_s"] = (c1 - c0) * 1000 / (t1 - t0)
+    # Where the time goes: threads that existed at both ends, by name.
+    threads = {name: (th1[name] - th0.get(name, 0)) * 1000 / (t1 - t0) for name in th1}
+    figures["threads"] = dict(sorted(threads.items(), key=lambda kv: -kv[1]))
     figures["peak_memory_kb"] = peak_memory_kb(pid)
     return figures
 
@@ -215,16 +237,22 @@ def main():
             runs.append((game.result(), ref.result()))
             g, r = runs[-1]
             print(f"run {run + 1}: start to logo {g['start_to_logo_ms']:.0f} ms, logo to main "
-                  f"{g['logo_to_main_ms']:.1f} ms, tick p99 error {g['tick_p99_error_ms']:.2f} ms "
-                  f"(minimal window {r['tick_p99_error_ms']:.2f}), CPU {g['cpu_ms_per_s']:.1f} ms/s "
+                  f"{g['logo_to_main_ms']:.1f} ms, tick p99 error {g['tick_p99_error_ms']:.2f} ms, "
+                  f"by server time {g['tick_p99_error_server_ms']} ms "
+                  f"(minimal window {r['tick_p99_error_ms']:.2f}, {r['tick_p99_error_server_ms']}), CPU {g['cpu_ms_per_s']:.1f} ms/s "
                   f"(minimal {r['cpu_ms_per_s']:.1f}), peak memory {g['peak_memory_kb']} kB "
                   f"(minimal {r['peak_memory_kb']})", flush=True)
+            for label, figures in (("game", g), ("minimal", r)):
+                busiest = ", ".join(f"{name} {ms:.1f}" for name, ms in
+                                    list(figures["threads"].items())[:6] if ms > 0)
+                print(f"       CPU ms/s by thread, {label}: {busiest}", flush=True)
 
-    keys = [k for k in runs[0][0]]
+    keys = [k for k in runs[0][0] if k != "threads"]
     print(f"\nMedians of {args.runs} runs, {args.seconds:.0f} s of running each\n")
     print(f"{'figure':26} {'game':>10} {'minimal':>10}")
     median_game = {k: statistics.median(g[k] for g, _ in runs) for k in keys}
-    median_ref = {k: statistics.median(r[k] for _, r in runs) for k in runs[0][1]}
+    median_ref = {k: statistics.median(r[k] for _, r in runs) for k in runs[0][1]
+                  if k != "threads"}
     for k in keys:
         ref = fmt(median_ref[k]) if k in median_ref else f"{'':10}"
         print(f"{k:26} {fmt(median_game[k])} {ref}")

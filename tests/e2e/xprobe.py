@@ -114,11 +114,12 @@ _x11.XSetErrorHandler(_ignore_errors)
 class Event:
     """One event as seen by the client: its kind, window and arrival time."""
 
-    def __init__(self, kind, window, at, area=None):
+    def __init__(self, kind, window, at, area=None, server_ms=None):
         self.kind = kind  # "create", "map", "unmap", "destroy", "damage"
         self.window = window
         self.at = at  # time.monotonic() on arrival
         self.area = area  # damaged rectangle (x, y, w, h), for "damage"
+        self.server_ms = server_ms  # the X server's time stamp, for "damage"
 
     def __repr__(self):
         return f"Event({self.kind}, {self.window:#x}, {self.at:.4f})"
@@ -252,7 +253,8 @@ class Display:
             drawable = ctypes.c_ulong.from_buffer(buf, 32).value
             x, y = ctypes.c_short.from_buffer(buf, 64).value, ctypes.c_short.from_buffer(buf, 66).value
             w, h = ctypes.c_ushort.from_buffer(buf, 68).value, ctypes.c_ushort.from_buffer(buf, 70).value
-            return Event("damage", drawable, at, (x, y, w, h))
+            server_ms = ctypes.c_ulong.from_buffer(buf, 56).value
+            return Event("damage", drawable, at, (x, y, w, h), server_ms)
         return None
 
 
