@@ -120,6 +120,8 @@ class Checks:
         for name, image in (shots or {}).items():
             path = os.path.join(self.artifacts, f"{len(self.failures) + 1:02d}-{name}.png")
             try:
+                if callable(image):  # a screenshot taken only now that it is needed
+                    image = image()
                 image.save_png(path)
                 saved.append(path)
             except Exception as error:  # keep reporting even if a picture cannot be written
@@ -241,10 +243,10 @@ class Scenario:
         self.c.require(logo is not None, "the logo window appears",
                        "a 642 x 482 window of the program mapped within 15 s",
                        f"none (exit status {self.p.proc.poll()}; log: {self.p.log()!r})",
-                       {"no-logo": self.d.screenshot()})
+                       {"no-logo": self.d.screenshot})
         self.c.require(main is not None, "the main window appears after the logo",
                        "a 1024 x 768 window of the program", "none",
-                       {"no-main": self.d.screenshot()})
+                       {"no-main": self.d.screenshot})
         interval = (main[1] - logo[1]) * 1000
         self.c.expect(abs(interval - LOGO_MS) <= LOGO_MS_TOLERANCE,
                       "the main window opens two seconds after the logo",
@@ -271,7 +273,7 @@ class Scenario:
     def main_window(self):
         found = self.wait_for(lambda: self.d.windows("--onlyvisible", "--name", "^새싹 점프$"), 5)
         self.c.require(bool(found), "the main window is found by its caption 새싹 점프",
-                       "one visible window so named", "none", {"main-caption": self.d.screenshot()})
+                       "one visible window so named", "none", {"main-caption": self.d.screenshot})
         x, y, w, h = self.d.geometry(found[0])
         sw, sh = session.SCREEN_WIDTH, session.SCREEN_HEIGHT
         self.c.require((w, h) == MAIN_CLIENT, "the main window's client area is 1024 x 768",
@@ -425,7 +427,7 @@ class Scenario:
         found = self.wait_for(lambda: self.d.windows("--onlyvisible", "--name", caption), 5)
         self.c.require(bool(found), "a right press on 3 opens the stage editor",
                        f"a window captioned {caption[1:-1]}", "none",
-                       {"no-editor": self.d.screenshot()})
+                       {"no-editor": self.d.screenshot})
         ex, ey, ew, eh = self.d.geometry(found[0])
         sw, sh = session.SCREEN_WIDTH, session.SCREEN_HEIGHT
         self.c.expect((ew, eh) == EDITOR_CLIENT and (ex, ey) == ((sw - ew) // 2, (sh - eh) // 2),
@@ -466,7 +468,7 @@ class Scenario:
         self.click(editor, centre(EDITOR_SAVE))
         closed = self.wait_for(lambda: not self.d.windows("--onlyvisible", "--name", caption), 5)
         self.c.expect(closed, "저장하기 closes the editor", "the editor window gone",
-                      "still open", {"editor-after-save": self.d.screenshot()})
+                      "still open", {"editor-after-save": self.d.screenshot})
 
         fields = STAGES[EDITED_STAGE].split(";")
         fields[1] = TYPED_WORD
@@ -501,7 +503,7 @@ class Scenario:
         self.c.expect(status == 0, "END ends the program at once with status 0",
                       "exit status 0 within 3 s",
                       "still running" if status is None else f"exit status {status}",
-                      {"after-end": self.d.screenshot()} if status is None else None)
+                      {"after-end": self.d.screenshot} if status is None else None)
 
     def run(self):
         self.logo_then_main()
