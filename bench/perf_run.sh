@@ -11,9 +11,9 @@ SECONDS_RUN=${2:-60}
 RUNS=${3:-3}
 
 cmake --build "$BUILD_DIR" --target skyjump perf_min_window -j2 >/dev/null
-APP=$(find "$BUILD_DIR" -name skyjump -type f -perm -u+x -not -path '*/CMakeFiles/*' | head -1)
-[[ -n $APP ]] || { echo "no skyjump in $BUILD_DIR" >&2; exit 1; }
+# The build puts the program and the files it reads into <build>/app.
+[[ -x $BUILD_DIR/app/skyjump ]] || { echo "no $BUILD_DIR/app/skyjump" >&2; exit 1; }
 
-exec python3 bench/perf_report.py --app-dir "$(dirname "$APP")" \
+exec python3 bench/perf_report.py --app-dir "$BUILD_DIR/app" \
   --min-window "$BUILD_DIR/bench/perf_min_window" --pictures assets/pictures \
   --seconds "$SECONDS_RUN" --runs "$RUNS"
