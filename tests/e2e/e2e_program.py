@@ -81,7 +81,7 @@ EDITED_STAGE = 2
 
 
 def cp949(text):
-    """Text in code page 949, converted by iconv as the brief of the file demands."""
+    """Text in code page 949 by glibc iconv, whose CP949 is the Microsoft table."""
     return subprocess.run([session.tool("iconv"), "-f", "UTF-8", "-t", "CP949"],
                           input=text.encode("utf-8"), stdout=subprocess.PIPE, check=True).stdout
 
