@@ -6,7 +6,6 @@
 
 #include "app/frm_main.h"
 #include "app/program.h"
-#include "assets/pictures.h"
 #include "data/stage_file.h"
 #include "toolkit/message_box.h"
 
@@ -70,7 +69,7 @@ void FrmInput::Design() {
     setClientSize(kClientWidth, kClientHeight);
     setFrameStyle(tk::FrameStyle::ToolWindow);
     setBackColor(kBackColor);
-    setIcon(assets::iconImages());
+    setIcon(program_.mainPictures().icons);
     setCaption(QStringLiteral("새싹 점프 문제 입력창"));
     tk::Container& client = this->client();
 

@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "app/frm_input.h"
+#include "app/main_pictures.h"
 #include "app/program.h"
 #include "assets/pictures.h"
 #include "data/stage_file.h"
@@ -93,14 +94,15 @@ void FrmMain::Design() {
     setClientSize(kClientWidth, kClientHeight);
     setFrameStyle(tk::FrameStyle::ToolWindow);
     setCaption(text(kCaption));
-    setPicture(assets::mainBackground());
-    setIcon(assets::iconImages());
+    const MainPictures& pictures = program_.mainPictures();
+    setPicture(pictures.background);
+    setIcon(pictures.icons);
 
     // Labels lie behind picture boxes whatever the order; within each kind
     // the later one lies in front, so each list is created from its back.
-    designHotSpots();
-    designPictures();
-    designPanels();
+    designHotSpots(pictures);
+    designPictures(pictures);
+    designPanels(pictures);
 
     c_.Timer1 = &addTimer(kTickMs);
     c_.Timer1->onTick([this] { game_->Timer1_Timer(); });
@@ -118,9 +120,12 @@ void FrmMain::Design() {
         std::move(options));
 }
 
-void FrmMain::designHotSpots() {
-    const QCursor hand = tk::cursorFromBitmaps(assets::handCursorBitmap(), assets::handCursorMask(),
-                                               assets::kHandHotSpot);
+QCursor FrmMain::handCursor(const MainPictures& pictures) {
+    return tk::cursorFromBitmaps(pictures.handBitmap, pictures.handMask, assets::kHandHotSpot);
+}
+
+void FrmMain::designHotSpots(const MainPictures& pictures) {
+    const QCursor hand = handCursor(pictures);
     tk::Container& client = this->client();
     for (int i = 0; i < kStageBoxCount; ++i) {
         tk::Label& box = client.addLabel(
@@ -155,9 +160,9 @@ void FrmMain::designHotSpots() {
     c_.Label6->onClick([this] { game_->Label6_Click(); });
 }
 
-void FrmMain::designPictures() {
+void FrmMain::designPictures(const MainPictures& pictures) {
     tk::Container& client = this->client();
-    const QImage field = assets::fieldPicture();
+    const QImage& field = pictures.field;
     auto hidden = [&](QPoint at, const QImage& picture) {
         tk::PictureBox& box = client.addPictureBox(at.x(), at.y(), picture);
         box.setVisible(false);
@@ -165,22 +170,21 @@ void FrmMain::designPictures() {
     };
     // From the back to the front.
     c_.Pic_BG = hidden(kPicBgDesigned, field);
-    c_.Pic_Run.set(1, *hidden(kPicRunDesigned[1], assets::runnerSheet(1)));
+    c_.Pic_Run.set(1, *hidden(kPicRunDesigned[1], pictures.runner[1]));
     c_.Pic_Main = &client.addPictureBox(kPicMainPlace.x(), kPicMainPlace.y(), field);
-    c_.Pic_Run.set(0, *hidden(kPicRunDesigned[0], assets::runnerSheet(0)));
-    c_.Pic_Run.set(2, *hidden(kPicRunDesigned[2], assets::runnerSheet(2)));
-    c_.Pic_Apple = hidden(kPicAppleDesigned, assets::appleSheet());
+    c_.Pic_Run.set(0, *hidden(kPicRunDesigned[0], pictures.runner[0]));
+    c_.Pic_Run.set(2, *hidden(kPicRunDesigned[2], pictures.runner[2]));
+    c_.Pic_Apple = hidden(kPicAppleDesigned, pictures.apple);
     c_.Pic_SRC = hidden(kPicSrcDesigned, field);
 }
 
-void FrmMain::designPanels() {
-    const QCursor hand = tk::cursorFromBitmaps(assets::handCursorBitmap(), assets::handCursorMask(),
-                                               assets::kHandHotSpot);
+void FrmMain::designPanels(const MainPictures& pictures) {
+    const QCursor hand = handCursor(pictures);
     tk::Container& client = this->client();
 
     // Hint panel: the word behind the covering hot spot.
     c_.Pic_Hint = &client.addPictureBox(kPicHintDesigned.x(), kPicHintDesigned.y(),
-                                        assets::hintPanel(), tk::Border::Flat);
+                                        pictures.hintPanel, tk::Border::Flat);
     c_.Pic_Hint->setVisible(false);
     c_.Label4 = &c_.Pic_Hint->addLabel(kLabel4Rect);
     c_.Label4->setFont(mainFace(kHintPoints));
@@ -191,7 +195,7 @@ void FrmMain::designPanels() {
 
     // Answer panel: hint words behind the covering hot spot, the answer in front of it.
     c_.Pic_Good = &client.addPictureBox(kPicGoodDesigned.x(), kPicGoodDesigned.y(),
-                                        assets::answerPanel(), tk::Border::Flat);
+                                        pictures.answerPanel, tk::Border::Flat);
     c_.Pic_Good->setVisible(false);
     for (int i = 0; i < int(kAnswerLeft.size()); ++i) {
         tk::Label& word = c_.Pic_Good->addLabel(
@@ -213,7 +217,7 @@ void FrmMain::designPanels() {
 
     // Score panel: the score behind the covering hot spot.
     c_.Pic_Score = &client.addPictureBox(kPicScoreDesigned.x(), kPicScoreDesigned.y(),
-                                         assets::scorePanel(), tk::Border::Sunken);
+                                         pictures.scorePanel, tk::Border::Sunken);
     c_.Pic_Score->setVisible(false);
     c_.Label5 = &c_.Pic_Score->addLabel(kLabel5Rect);
     c_.Label5->setFont(mainFace(kScorePoints));

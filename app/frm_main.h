@@ -3,9 +3,11 @@
 // stage numbers, and the hint, answer and score panels. Its handlers wire
 // clicks and the frame timer to the game engine.
 
+#include <QCursor>
 #include <array>
 #include <memory>
 
+#include "app/main_pictures.h"
 #include "engine/game.h"
 #include "engine/main_window_port.h"
 #include "toolkit/control_array.h"
@@ -71,9 +73,10 @@ class FrmMain : public tk::Form, public engine::MainWindowPort {
     void Form_Resize() override;
 
   private:
-    void designPanels();
-    void designPictures();
-    void designHotSpots();
+    void designPanels(const MainPictures& pictures);
+    void designPictures(const MainPictures& pictures);
+    void designHotSpots(const MainPictures& pictures);
+    static QCursor handCursor(const MainPictures& pictures);
     void Display_Data();
 
     // What the engine changes on this window.

@@ -20,9 +20,22 @@ Program::Program(tk::Application& application, tk::SoundSystem& sound, QString a
       main_(std::make_unique<FrmMain>(*this)),
       input_(std::make_unique<FrmInput>(*this)) {}
 
-Program::~Program() = default;
+Program::~Program() {
+    // A decoding still under way must finish before the program's state goes.
+    if (picturesLoading_.valid()) picturesLoading_.wait();
+}
 
-void Program::Start() { logo_->Show(); }
+void Program::Start() {
+    logo_->Show();
+    picturesLoading_ = std::async(std::launch::async, loadMainPictures);
+}
+
+const MainPictures& Program::mainPictures() {
+    if (!pictures_) {
+        pictures_ = picturesLoading_.valid() ? picturesLoading_.get() : loadMainPictures();
+    }
+    return *pictures_;
+}
 
 void Program::playEffect(const QString& literal) {
     sound_.playWave(appFolder_ + literal, tk::kSoundAsync);

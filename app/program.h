@@ -4,8 +4,11 @@
 // entry.
 
 #include <QString>
+#include <future>
 #include <memory>
+#include <optional>
 
+#include "app/main_pictures.h"
 #include "data/stage_file.h"
 #include "toolkit/application.h"
 #include "toolkit/runtime.h"
@@ -34,8 +37,12 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Loads and shows the logo window.
+    // Loads and shows the logo window, and starts decoding the main window's
+    // pictures meanwhile.
     void Start();
+
+    // The main window's pictures; decoded here if Start did not begin it.
+    const MainPictures& mainPictures();
 
     tk::Application& application() { return application_; }
     tk::SoundSystem& sound() { return sound_; }
@@ -60,6 +67,8 @@ class Program {
     tk::SoundSystem& sound_;
     QString appFolder_;
     Shared shared_;
+    std::future<MainPictures> picturesLoading_;
+    std::optional<MainPictures> pictures_;
     std::unique_ptr<FrmLogo> logo_;
     std::unique_ptr<FrmMain> main_;
     std::unique_ptr<FrmInput> input_;

@@ -1,0 +1,28 @@
+#pragma once
+// The main window's pictures. Decoding them takes tens of milliseconds, so
+// the program decodes them while the logo window is on show, and the main
+// window opens on time.
+
+#include <QImage>
+#include <QList>
+#include <array>
+
+namespace app {
+
+struct MainPictures {
+    QImage background;
+    QImage field;
+    QImage answerPanel;
+    QImage scorePanel;
+    QImage hintPanel;
+    QImage apple;
+    std::array<QImage, 3> runner;  // by RunState
+    QImage handBitmap;
+    QImage handMask;
+    QList<QImage> icons;
+};
+
+// Decodes every picture of the main window; safe to call on any thread.
+MainPictures loadMainPictures();
+
+}  // namespace app
