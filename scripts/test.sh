@@ -1,7 +1,50 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the Release build with
+# all its tests, the same suite again under the sanitizers, and the stage file
+# fuzzer for a bounded time.
+# FUZZ_SECONDS sets the fuzzing time (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+
 bash scripts/install-deps.sh
+
+# 1. Release build, every test.
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+
+# 2. AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite but
+# the e2e tests, which run the real program and belong to the Release build.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYJUMP_SANITIZE=ON \
+  -DSKYJUMP_BENCH=OFF
+cmake --build build-asan -j"$(nproc)"
+# Leaks: tests/robust/lsan.supp passes over the caches that fontconfig, glib
+# and PulseAudio keep until the process ends; leaks in our code still fail.
+# use_tls=0: GCC 12's LeakSanitizer crashes ("Tracer caught signal 11") on the
+# dynamic thread-local storage of a library Qt loads at run time. Not scanning
+# thread-local storage can only add leak reports, never hide one.
+export LSAN_OPTIONS="suppressions=$ROOT/tests/robust/lsan.supp:use_tls=0:print_suppressions=0"
+# Undefined behaviour is already fatal (-fno-sanitize-recover); show where it happened.
+export UBSAN_OPTIONS="print_stacktrace=1"
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e
+unset LSAN_OPTIONS UBSAN_OPTIONS
+
+# 3. The stage file fuzzer on its seed files, in a copy so the committed corpus does not grow.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSKYJUMP_FUZZ=ON -DBUILD_TESTING=OFF -DSKYJUMP_BENCH=OFF
+cmake --build build-fuzz --target stage_file_fuzz -j"$(nproc)"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r fuzz/corpus "$work/corpus"
+mkdir "$work/found"
+if ! build-fuzz/fuzz/stage_file_fuzz -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+  -print_final_stats=1 -artifact_prefix="$work/found/" "$work/corpus" >"$work/log" 2>&1; then
+  tail -n 80 "$work/log"
+  # Keep the input that failed: it becomes a regression test.
+  mkdir -p build-fuzz/found
+  cp "$work"/found/* build-fuzz/found/ 2>/dev/null || true
+  echo "stage_file_fuzz failed; the input is in build-fuzz/found/" >&2
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$work/log"
