@@ -1,12 +1,13 @@
 #include "engine/frame.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
 
 FrameComposer::FrameComposer(const FrameSurfaces& surfaces, GameState& state,
                              std::function<void()> moveRunner, std::function<void()> refreshMain,
-                             std::function<void()> refreshBuffer)
+                             std::function<void()> refreshBuffer, RefreshArea refreshMainArea)
     : bg_(surfaces.Pic_BG),
       buffer_(surfaces.Pic_SRC),
       main_(surfaces.Pic_Main),
@@ -14,7 +15,8 @@ FrameComposer::FrameComposer(const FrameSurfaces& surfaces, GameState& state,
       state_(state),
       moveRunner_(std::move(moveRunner)),
       refreshMain_(std::move(refreshMain)),
-      refreshBuffer_(std::move(refreshBuffer)) {
+      refreshBuffer_(std::move(refreshBuffer)),
+      refreshMainArea_(std::move(refreshMainArea)) {
     for (int s = 0; s < kRunnerSheetCount; ++s) run_[s] = surfaces.Pic_Run[std::size_t(s)];
     // The three field pictures may start as one shared image; give the two
     // that are drawn on their own pixels now, so no tick pays for a copy.
@@ -24,6 +26,7 @@ FrameComposer::FrameComposer(const FrameSurfaces& surfaces, GameState& state,
 
 void FrameComposer::Timer1_Timer() {
     auto& s = state_;
+    inTick_ = true;
     tk::trapSteps([&] { Clear_Buffer(); },
                   [&] {
                       for (int i = 0; i < kAppleCount; ++i) {
@@ -40,9 +43,17 @@ void FrameComposer::Timer1_Timer() {
                                     [&] { Draw_Runner(s.RunX, s.RunY, s.RunFrame, s.RunState); });
                   },
                   [&] { Show_Buffer(); });
+    inTick_ = false;
+}
+
+void FrameComposer::noteDrawn(int x, int y, int w, int h) {
+    const QRect r = QRect(x, y, w, h) & QRect(0, 0, kFieldWidth, kFieldHeight);
+    if (r.isEmpty() || drawnCount_ >= kSpriteSlots) return;
+    drawn_[std::size_t(drawnCount_++)] = r;
 }
 
 void FrameComposer::Clear_Buffer() {
+    drawnCount_ = 0;
     tk::bitBlt(buffer_, 0, 0, kFieldWidth, kFieldHeight, bg_, 0, 0, tk::RasterOp::Copy);
     if (refreshBuffer_) refreshBuffer_();
 }
@@ -52,6 +63,7 @@ void FrameComposer::Draw_Apple(tk::Int16 x, tk::Int16 y) {
     tk::bitBlt(buffer_, x, y, kAppleWidth, kAppleHeight, apple_, kAppleWidth, 0,
                tk::RasterOp::Erase);
     tk::bitBlt(buffer_, x, y, kAppleWidth, kAppleHeight, apple_, 0, 0, tk::RasterOp::Invert);
+    noteDrawn(x, y, kAppleWidth, kAppleHeight);
 }
 
 void FrameComposer::Draw_Runner(tk::Int16 x, tk::Int16 y, tk::Int16 frame, tk::Int16 state) {
@@ -62,11 +74,26 @@ void FrameComposer::Draw_Runner(tk::Int16 x, tk::Int16 y, tk::Int16 frame, tk::I
                tk::RasterOp::Erase);
     tk::bitBlt(buffer_, x, y, kRunnerCellWidth, kRunnerCellHeight, *sheet, 0, row,
                tk::RasterOp::Invert);
+    noteDrawn(x, y, kRunnerCellWidth, kRunnerCellHeight);
 }
 
 void FrameComposer::Show_Buffer() {
     tk::bitBlt(main_, 0, 0, kFieldWidth, kFieldHeight, buffer_, 0, 0, tk::RasterOp::Copy);
-    refreshMain_();
+    // The field is the background everywhere but under the sprites, so a
+    // tick's frame differs from the last one shown only where sprites lay
+    // then or lie now. Outside a tick the whole field is repainted.
+    const auto shown = std::size_t(shownCount_);
+    const auto drawn = std::size_t(drawnCount_);
+    std::copy_n(shown_.begin(), shown, changed_.begin());
+    std::copy_n(drawn_.begin(), drawn, changed_.begin() + std::ptrdiff_t(shown));
+    if (inTick_ && refreshMainArea_) {
+        refreshMainArea_(std::span<const QRect>(changed_.data(), shown + drawn));
+    } else {
+        refreshMain_();
+    }
+    shown_ = drawn_;
+    shownCount_ = drawnCount_;
+    drawnCount_ = 0;
 }
 
 }  // namespace engine

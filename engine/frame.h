@@ -3,8 +3,10 @@
 // are stacked in the hidden buffer Pic_SRC, then the finished frame goes to
 // the visible field Pic_Main.
 
+#include <QRect>
 #include <array>
 #include <functional>
+#include <span>
 
 #include "engine/game_state.h"
 #include "toolkit/runtime.h"
@@ -21,13 +23,19 @@ struct FrameSurfaces {
     std::array<const tk::Surface*, kRunnerSheetCount> Pic_Run;
 };
 
+// Repaints the parts of Pic_Main that a tick changed.
+using RefreshArea = std::function<void(std::span<const QRect>)>;
+
 class FrameComposer {
   public:
     // moveRunner: one step of the runner's motion (Move_Runner).
     // refreshMain: repaints Pic_Main on screen from its surface.
     // refreshBuffer: the same for the hidden Pic_SRC; may be left empty.
+    // refreshMainArea: repaints only the given parts of Pic_Main; when empty,
+    // every frame repaints the whole field.
     FrameComposer(const FrameSurfaces& surfaces, GameState& state, std::function<void()> moveRunner,
-                  std::function<void()> refreshMain, std::function<void()> refreshBuffer = {});
+                  std::function<void()> refreshMain, std::function<void()> refreshBuffer = {},
+                  RefreshArea refreshMainArea = {});
 
     // The tick: background, hanging apples in index order, then, unless
     // frozen, one step of motion and the runner; the frame is then shown.
@@ -50,6 +58,19 @@ class FrameComposer {
     std::function<void()> moveRunner_;
     std::function<void()> refreshMain_;
     std::function<void()> refreshBuffer_;
+    RefreshArea refreshMainArea_;
+
+    // Where sprites lie in the buffer now and on screen since the last frame
+    // shown: a tick's frame differs from the one before only there. Fixed
+    // arrays, so that no tick allocates.
+    static constexpr int kSpriteSlots = kAppleCount + 1;
+    void noteDrawn(int x, int y, int w, int h);
+    std::array<QRect, kSpriteSlots> drawn_{};
+    std::array<QRect, kSpriteSlots> shown_{};
+    std::array<QRect, 2 * kSpriteSlots> changed_{};
+    int drawnCount_ = 0;
+    int shownCount_ = 0;
+    bool inTick_ = false;
 };
 
 }  // namespace engine

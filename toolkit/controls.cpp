@@ -1,5 +1,7 @@
 #include "toolkit/controls.h"
 
+#include <QRegion>
+
 #include <algorithm>
 
 #include "toolkit/form.h"
@@ -105,6 +107,14 @@ PictureBox::PictureBox(Form& form, QWidget* outer, QWidget* inner, Surface* surf
 void PictureBox::refresh() {
     QWidget* inner = area();
     if (inner->isVisible()) inner->repaint();
+}
+
+void PictureBox::refresh(std::span<const QRect> changed) {
+    QWidget* inner = area();
+    if (!inner->isVisible() || changed.empty()) return;
+    QRegion region;
+    for (const QRect& r : changed) region += r;
+    inner->repaint(region);
 }
 
 // --- Label ---

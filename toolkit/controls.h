@@ -19,6 +19,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <span>
 
 #include "toolkit/font.h"
 #include "toolkit/surface.h"
@@ -139,6 +140,9 @@ class PictureBox : public Control, public Container {
 
     // Repaints the box on screen from its surface now (nothing while hidden).
     void refresh();
+    // The same for the parts of the surface that changed since the last
+    // repaint, when the caller knows them (rectangles in surface pixels).
+    void refresh(std::span<const QRect> changed);
 
   private:
     Surface* surface_;  // lives in the box's widget

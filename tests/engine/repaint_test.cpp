@@ -1,0 +1,73 @@
+// A tick repaints only the parts of the visible field that changed. What the
+// screen would show, repainted only there, must always equal the field.
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "game_rig.h"
+
+namespace enginetest {
+namespace {
+
+struct RepaintRig {
+    RepaintRig()
+        : screen(pics.field.convertToFormat(QImage::Format_RGB32)),
+          game(
+              window, sound, QStringLiteral("\\games"),
+              engine::FrameSurfaces{
+                  pics.bg, pics.src, pics.main, pics.apple, {&pics.run0, &pics.run1, &pics.run2}},
+              [this] { repaint(QRect(0, 0, engine::kFieldWidth, engine::kFieldHeight)); },
+              options()) {}
+
+    engine::Game::Options options() {
+        engine::Game::Options o;
+        o.refreshMainArea = [this](std::span<const QRect> changed) {
+            ++partialRepaints;
+            for (const QRect& r : changed) repaint(r);
+        };
+        return o;
+    }
+    // The screen takes the field's pixels only where it is repainted.
+    void repaint(const QRect& r) {
+        QPainter p(&screen);
+        p.drawImage(r.topLeft(), pics.main.image(), r);
+    }
+    void tick() {
+        game.Timer1_Timer();
+        ASSERT_EQ(screen, pics.main.image()) << "after tick with RunX " << int(game.state().RunX);
+    }
+
+    EventLog log;
+    RecordingSound sound{log};
+    RecordingWindow window{log};
+    WindowPictures pics;
+    QImage screen;
+    int partialRepaints = 0;
+    engine::Game game;
+};
+
+TEST(Repaint, ScreenRepaintedOnlyWhereTicksChangedEqualsTheField) {
+    RepaintRig rig;
+    auto& s = rig.game.state();
+    rig.game.Set_Apples();
+    s.Frozen = tk::kTrue;
+    rig.tick();  // apples appear on the bare field
+    rig.game.Label3_Click();
+    for (int i = 0; i < 80; ++i) rig.tick();  // a lap with both turns
+    rig.game.Set_Apples();                    // a new layout while running
+    for (int i = 0; i < 5; ++i) rig.tick();
+    rig.game.Label6_Click();
+    for (int i = 0; i < 14; ++i) rig.tick();  // the flight ends, the runner goes
+    rig.game.Clear_Buffer();                  // the answer button's bare field
+    rig.game.Show_Buffer();
+    EXPECT_EQ(rig.screen, rig.pics.main.image());
+    for (int i = 0; i < 3; ++i) rig.tick();
+    for (int i = 0; i < 8; ++i) s.Apples[i].Taken = 1;  // every apple caught
+    rig.game.Label3_Click();
+    for (int i = 0; i < 10; ++i) rig.tick();
+    EXPECT_GT(rig.partialRepaints, 100);
+}
+
+}  // namespace
+}  // namespace enginetest
