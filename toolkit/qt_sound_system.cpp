@@ -87,6 +87,8 @@ QtSoundSystem::~QtSoundSystem() {
 }
 
 bool QtSoundSystem::isPlayableWave(const QString& nativePath) {
+    // Only a regular file: opening a FIFO or a device would block the game.
+    if (!QFileInfo(nativePath).isFile()) return false;
     QFile file(nativePath);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = file.read(12);
