@@ -156,7 +156,6 @@ std::vector<DamageCase> damageCases() {
         QString base = file;
         base.replace(u'.', u'_');
         for (const Kind& k : kinds) {
-            if (k.damage == Damage::Fifo && kSoundFiles.contains(file)) continue;
             cases.push_back({base.toStdString() + "_" + k.name, file, k.damage});
         }
     }
@@ -327,22 +326,6 @@ TEST_P(DamagedFiles, StartsPlaysAndSavesWithoutLosingALine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, DamagedFiles, ::testing::ValuesIn(damageCases()),
-                         [](const auto& info) { return info.param.name; });
-
-// A FIFO in place of an effect hangs the program today: the wave check opens
-// the name for reading without looking at its type, and that open waits for a
-// writer. Disabled until the effect player refuses anything but a regular file.
-std::vector<DamageCase> fifoEffectCases() {
-    std::vector<DamageCase> cases;
-    for (const QString& file : kSoundFiles) {
-        QString base = file;
-        base.replace(u'.', u'_');
-        cases.push_back({base.toStdString() + "_fifo", file, Damage::Fifo});
-    }
-    return cases;
-}
-INSTANTIATE_TEST_SUITE_P(DISABLED_FifoInPlaceOfAnEffect, DamagedFiles,
-                         ::testing::ValuesIn(fifoEffectCases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
