@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -148,7 +149,8 @@ void writeFileAtomically(const QString& nativePath, const QByteArray& bytes) {
     // folder's permission, and root passes every check), so honour it here.
     constexpr auto kAnyWrite =
         QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    QFile existing(nativePath);
+    // QFileInfo follows a symbolic link: a link to nothing is no read-only file.
+    const QFileInfo existing(nativePath);
     if (existing.exists() && !(existing.permissions() & kAnyWrite)) {
         throw WriteError(QStringLiteral("파일이 읽기 전용입니다"));
     }

@@ -1,6 +1,5 @@
 #include "engine/frame.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -46,14 +45,15 @@ void FrameComposer::Timer1_Timer() {
     inTick_ = false;
 }
 
-void FrameComposer::noteDrawn(int x, int y, int w, int h) {
-    const QRect r = QRect(x, y, w, h) & QRect(0, 0, kFieldWidth, kFieldHeight);
-    if (r.isEmpty() || drawnCount_ >= kSpriteSlots) return;
-    drawn_[std::size_t(drawnCount_++)] = r;
+namespace {
+QRect onField(int x, int y, int w, int h) {
+    return QRect(x, y, w, h) & QRect(0, 0, kFieldWidth, kFieldHeight);
 }
+}  // namespace
 
 void FrameComposer::Clear_Buffer() {
-    drawnCount_ = 0;
+    drawnApples_ = QRect();
+    drawnRunner_ = QRect();
     tk::bitBlt(buffer_, 0, 0, kFieldWidth, kFieldHeight, bg_, 0, 0, tk::RasterOp::Copy);
     if (refreshBuffer_) refreshBuffer_();
 }
@@ -63,7 +63,7 @@ void FrameComposer::Draw_Apple(tk::Int16 x, tk::Int16 y) {
     tk::bitBlt(buffer_, x, y, kAppleWidth, kAppleHeight, apple_, kAppleWidth, 0,
                tk::RasterOp::Erase);
     tk::bitBlt(buffer_, x, y, kAppleWidth, kAppleHeight, apple_, 0, 0, tk::RasterOp::Invert);
-    noteDrawn(x, y, kAppleWidth, kAppleHeight);
+    drawnApples_ |= onField(x, y, kAppleWidth, kAppleHeight);
 }
 
 void FrameComposer::Draw_Runner(tk::Int16 x, tk::Int16 y, tk::Int16 frame, tk::Int16 state) {
@@ -74,7 +74,7 @@ void FrameComposer::Draw_Runner(tk::Int16 x, tk::Int16 y, tk::Int16 frame, tk::I
                tk::RasterOp::Erase);
     tk::bitBlt(buffer_, x, y, kRunnerCellWidth, kRunnerCellHeight, *sheet, 0, row,
                tk::RasterOp::Invert);
-    noteDrawn(x, y, kRunnerCellWidth, kRunnerCellHeight);
+    drawnRunner_ |= onField(x, y, kRunnerCellWidth, kRunnerCellHeight);
 }
 
 void FrameComposer::Show_Buffer() {
@@ -82,18 +82,14 @@ void FrameComposer::Show_Buffer() {
     // The field is the background everywhere but under the sprites, so a
     // tick's frame differs from the last one shown only where sprites lay
     // then or lie now. Outside a tick the whole field is repainted.
-    const auto shown = std::size_t(shownCount_);
-    const auto drawn = std::size_t(drawnCount_);
-    std::copy_n(shown_.begin(), shown, changed_.begin());
-    std::copy_n(drawn_.begin(), drawn, changed_.begin() + std::ptrdiff_t(shown));
+    changed_ = {shownApples_ | drawnApples_, shownRunner_ | drawnRunner_};
     if (inTick_ && refreshMainArea_) {
-        refreshMainArea_(std::span<const QRect>(changed_.data(), shown + drawn));
+        refreshMainArea_(changed_);
     } else {
         refreshMain_();
     }
-    shown_ = drawn_;
-    shownCount_ = drawnCount_;
-    drawnCount_ = 0;
+    shownApples_ = std::exchange(drawnApples_, QRect());
+    shownRunner_ = std::exchange(drawnRunner_, QRect());
 }
 
 }  // namespace engine

@@ -60,16 +60,14 @@ class FrameComposer {
     std::function<void()> refreshBuffer_;
     RefreshArea refreshMainArea_;
 
-    // Where sprites lie in the buffer now and on screen since the last frame
-    // shown: a tick's frame differs from the one before only there. Fixed
-    // arrays, so that no tick allocates.
-    static constexpr int kSpriteSlots = kAppleCount + 1;
-    void noteDrawn(int x, int y, int w, int h);
-    std::array<QRect, kSpriteSlots> drawn_{};
-    std::array<QRect, kSpriteSlots> shown_{};
-    std::array<QRect, 2 * kSpriteSlots> changed_{};
-    int drawnCount_ = 0;
-    int shownCount_ = 0;
+    // Where the apples and the runner lie in the buffer now, and lay in the
+    // frame last shown: a tick's frame differs from the one before only
+    // there. Two bounding rectangles keep the repaint cheap and allocate nothing.
+    QRect drawnApples_;
+    QRect drawnRunner_;
+    QRect shownApples_;
+    QRect shownRunner_;
+    std::array<QRect, 2> changed_{};
     bool inTick_ = false;
 };
 

@@ -113,8 +113,10 @@ void PictureBox::refresh(std::span<const QRect> changed) {
     QWidget* inner = area();
     if (!inner->isVisible() || changed.empty()) return;
     QRegion region;
-    for (const QRect& r : changed) region += r;
-    inner->repaint(region);
+    for (const QRect& r : changed) {
+        if (!r.isEmpty()) region += r;
+    }
+    if (!region.isEmpty()) inner->repaint(region);
 }
 
 // --- Label ---

@@ -201,3 +201,25 @@ TEST_F(SaveToDisk, AWritableFileKeepsItsPermissions) {
 
 }  // namespace
 }  // namespace stagefile
+
+namespace stagefile {
+namespace {
+
+// A stage file copied as a link whose target is gone is not read-only: the
+// save writes the link's target.
+TEST(SaveThroughLink, ALinkToNothingIsWrittenThrough) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath(u"FF.wpx"_qs);
+    const QString target = dir.filePath(u"stages.txt"_qs);
+    ASSERT_TRUE(QFile::link(target, link));
+    StageTable table;
+    const SaveResult result = saveStage(table, 2, u"기차;칙칙폭폭;"_qs, link);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("\r\n"), 10);
+}
+
+}  // namespace
+}  // namespace stagefile
