@@ -438,6 +438,19 @@ TEST_F(AppTest, DisabledMainWindowTakesNoClicksButKeepsTicking) {
     EXPECT_EQ(int(state().RunX), x + 16);
 }
 
+TEST_F(AppTest, DoubleClickOnShowAnswerOrShowScoreLeavesItsPanelOpen) {
+    QWindow* window = main().windowHandle();
+    auto doubleClick = [&](QPoint at) {
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
+                           window->mapFromGlobal(main().clientGeometry().topLeft() + at));
+    };
+    doubleClick(kShowAnswer);
+    EXPECT_TRUE(controls().Pic_Good->visible());
+    clickMain({20, 20});
+    doubleClick(kShowScore);
+    EXPECT_TRUE(controls().Pic_Score->visible());
+}
+
 TEST_F(AppTest, EndQuitsAtOnceWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(clickMain(kEnd), ::testing::ExitedWithCode(0), "");

@@ -126,6 +126,15 @@ TEST_F(HitTest, PressOnALabelAndReleaseOutsideIsNoClick) {
     EXPECT_TRUE(clicks.empty());
 }
 
+// The second press of a double click is a double click, not another press
+// and click: a panel opened by the first click must not be closed by it.
+TEST_F(HitTest, DoubleClickIsOneMouseDownAndOneClick) {
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, tktest::toWindow(form, {50, 50}));
+    tktest::settle();
+    EXPECT_EQ(downs.size(), 1u);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
 TEST_F(HitTest, RaiseBringsALabelToTheFrontOfTheLabels) {
     back->raise();
     clickAt(form, {150, 50});

@@ -222,6 +222,14 @@ void LabelWidget::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void LabelWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click raises neither a press nor a click,
+    // as on the classic platform: a child's double click on 정답보기 opens the
+    // panel once instead of opening it and closing it again at once.
+    leftPressed_ = false;
+    event->accept();
+}
+
 void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const bool clicked = leftPressed_ && rect().contains(event->position().toPoint());
