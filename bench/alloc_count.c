@@ -83,7 +83,8 @@ static void report(int sig) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     char line[128];
-    char* at = put(line, (unsigned long long)now.tv_sec * 1000000000ull + (unsigned long long)now.tv_nsec);
+    char* at =
+        put(line, (unsigned long long)now.tv_sec * 1000000000ull + (unsigned long long)now.tv_nsec);
     *at++ = ' ';
     at = put(at, atomic_load_explicit(&allocations, memory_order_relaxed));
     *at++ = ' ';

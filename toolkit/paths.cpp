@@ -1,6 +1,5 @@
 #include "toolkit/paths.h"
 
-
 namespace tk {
 
 namespace {

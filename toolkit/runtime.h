@@ -14,7 +14,7 @@ namespace tk {
 
 // A run-time error of the game's own rules (overflow, index out of range).
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,7 +24,7 @@ inline constexpr std::int16_t kTrue = -1;
 
 // 16-bit signed integer; every arithmetic step checks for overflow.
 class Int16 {
-public:
+  public:
     constexpr Int16() = default;
     constexpr Int16(int value) : value_(narrow(value)) {}  // NOLINT: implicit by design
 
@@ -46,7 +46,7 @@ public:
     friend constexpr Int16 operator*(Int16 a, int b) { return Int16(int(a) * b); }
     friend constexpr Int16 operator*(int a, Int16 b) { return Int16(a * int(b)); }
 
-private:
+  private:
     static constexpr std::int16_t narrow(int value) {
         if (value < std::numeric_limits<std::int16_t>::min() ||
             value > std::numeric_limits<std::int16_t>::max()) {
@@ -60,7 +60,7 @@ private:
 // A table with fixed bounds 0..N-1 whose every index is range-checked.
 template <class T, std::size_t N>
 class Table {
-public:
+  public:
     T& operator[](int index) { return items_[check(index)]; }
     const T& operator[](int index) const { return items_[check(index)]; }
     static constexpr int size() { return int(N); }
@@ -69,7 +69,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     static std::size_t check(int index) {
         if (index < 0 || std::size_t(index) >= N) throw RuntimeError("Subscript out of range");
         return std::size_t(index);

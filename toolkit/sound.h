@@ -19,7 +19,7 @@ enum class MediaStatus {
 };
 
 class SoundSystem {
-public:
+  public:
     virtual ~SoundSystem() = default;
 
     // Plays a wave file without waiting. A new effect cuts off one still

@@ -16,7 +16,7 @@ enum class RasterOp : std::uint32_t {
 
 // Holds a picture as 0xffRRGGBB pixels (QImage::Format_RGB32).
 class Surface {
-public:
+  public:
     Surface() = default;
     explicit Surface(const QImage& picture);
     Surface(int width, int height);
@@ -26,7 +26,7 @@ public:
     const QImage& image() const { return image_; }
     QImage& image() { return image_; }
 
-private:
+  private:
     QImage image_;
 };
 

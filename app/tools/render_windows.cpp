@@ -20,7 +20,7 @@ namespace {
 
 // The pictures need no sound.
 class SilentSound : public tk::SoundSystem {
-public:
+  public:
     bool playWave(const QString&, unsigned) override { return true; }
     tk::MediaStatus sendMediaCommand(const QString&) override { return tk::MediaStatus::Ok; }
 };
@@ -44,7 +44,8 @@ void catchAnApple(app::FrmMain& main) {
         game.Timer1_Timer();
         for (int i = 0; i < engine::kAppleCount; ++i) {
             const int centre = s.Apples[i].X + engine::kAppleCentreOffset;
-            if (s.Apples[i].Taken == 0 && s.RunX < centre && centre < s.RunX + engine::kRunnerWidth) {
+            if (s.Apples[i].Taken == 0 && s.RunX < centre &&
+                centre < s.RunX + engine::kRunnerWidth) {
                 game.Label6_Click();
                 for (int t = 0; t < 30 && s.Frozen == tk::kFalse; ++t) game.Timer1_Timer();
                 return;
