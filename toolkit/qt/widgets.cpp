@@ -207,7 +207,11 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(foreColor);
-    p.drawText(rect(), alignment | Qt::AlignTop | Qt::TextWordWrap, caption);
+    // Laying out a caption of millions of characters (a damaged stage file)
+    // would stall the game for seconds; no label shows more than this.
+    constexpr qsizetype kMostCharsShown = 65536;
+    p.drawText(rect(), alignment | Qt::AlignTop | Qt::TextWordWrap,
+               caption.size() > kMostCharsShown ? caption.left(kMostCharsShown) : caption);
 }
 
 void LabelWidget::mousePressEvent(QMouseEvent* event) {
