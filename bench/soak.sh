@@ -28,31 +28,19 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# shellcheck source=../tests/headless.sh
+source tests/headless.sh
 
 gcc -O2 -shared -fPIC -Wall -Wextra -o "$WORK/alloc_count.so" bench/alloc_count.c
 # A copy of the application folder: the run never touches the real stage file.
 cp -r "$APP_DIR" "$WORK/app"
 
-# Xvfb picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [[ -s $WORK/display ]] && break; sleep 0.1; done
-[[ -s $WORK/display ]] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -n 1 "$WORK/display")
+start_xvfb "$WORK" || { echo "Xvfb did not start"; exit 1; }
 
 audio="none"
-if [[ $SOAK_AUDIO != 0 ]] && command -v pulseaudio >/dev/null; then
-  export PULSE_RUNTIME_PATH=$WORK/pulse
-  mkdir -p "$PULSE_RUNTIME_PATH"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --load="module-null-sink sink_name=soak" \
-    --load="module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native" \
-    >"$WORK/pulse.log" 2>&1 &
-  PULSE_PID=$!
-  export PULSE_SERVER=unix:$PULSE_RUNTIME_PATH/native
-  for _ in $(seq 50); do [[ -S $PULSE_RUNTIME_PATH/native ]] && break; sleep 0.1; done
-  if [[ -S $PULSE_RUNTIME_PATH/native ]]; then audio="PulseAudio null sink"; else
-    echo "pulseaudio did not start; running without audio"; unset PULSE_SERVER; fi
+if [[ $SOAK_AUDIO != 0 ]]; then
+  if start_pulse "$WORK"; then audio="PulseAudio null sink"; else
+    echo "pulseaudio did not start; running without audio"; fi
 fi
 
 ALLOC_COUNT_FILE=$WORK/allocs LD_PRELOAD=$WORK/alloc_count.so "$WORK/app/skyjump" >"$WORK/log" 2>&1 &

@@ -20,6 +20,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../headless.sh"
 fail() {
   echo "FAIL ($CASE): $*"
   [[ -f $WORK/log ]] && cat "$WORK/log"
@@ -50,22 +51,8 @@ stage_lines() {
 stage_before=""
 [[ -f $WORK/app/FF.wpx ]] && stage_before=$(stage_lines "$WORK/app/FF.wpx")
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [[ -s $WORK/display ]] && break; sleep 0.1; done
-[[ -s $WORK/display ]] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$WORK/display")
-
-if command -v pulseaudio >/dev/null; then
-  export PULSE_RUNTIME_PATH=$WORK/pulse
-  mkdir -p "$PULSE_RUNTIME_PATH"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --load="module-null-sink sink_name=test" \
-    --load="module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native" >/dev/null 2>&1 &
-  PULSE_PID=$!
-  export PULSE_SERVER=unix:$PULSE_RUNTIME_PATH/native
-  for _ in $(seq 50); do [[ -S $PULSE_RUNTIME_PATH/native ]] && break; sleep 0.1; done
-fi
+start_xvfb "$WORK" || fail "Xvfb did not start"
+start_pulse "$WORK" || true  # the program also runs without a sound server
 
 "$WORK/app/skyjump" >"$WORK/log" 2>&1 &
 APP_PID=$!

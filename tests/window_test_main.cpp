@@ -1,7 +1,6 @@
-// The widget tests run inside one application object, as the game does.
+// Tests of windows run inside one application object, as the game does.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QtGlobal>
 
 #include "toolkit/application.h"
@@ -15,6 +14,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" SKYJUMP_TEST_SCREEN);
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    tk::Application app(argc, argv);
+    tk::Application application(argc, argv);
     return RUN_ALL_TESTS();
 }
