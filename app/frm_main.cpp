@@ -100,9 +100,11 @@ void FrmMain::Design() {
 
     // Labels lie behind picture boxes whatever the order; within each kind
     // the later one lies in front, so each list is created from its back.
-    designHotSpots(pictures);
+    const QCursor hand =
+        tk::cursorFromBitmaps(pictures.handBitmap, pictures.handMask, assets::kHandHotSpot);
+    designHotSpots(hand);
     designPictures(pictures);
-    designPanels(pictures);
+    designPanels(pictures, hand);
 
     c_.Timer1 = &addTimer(kTickMs);
     c_.Timer1->onTick([this] { game_->Timer1_Timer(); });
@@ -123,12 +125,7 @@ void FrmMain::Design() {
         std::move(options));
 }
 
-QCursor FrmMain::handCursor(const MainPictures& pictures) {
-    return tk::cursorFromBitmaps(pictures.handBitmap, pictures.handMask, assets::kHandHotSpot);
-}
-
-void FrmMain::designHotSpots(const MainPictures& pictures) {
-    const QCursor hand = handCursor(pictures);
+void FrmMain::designHotSpots(const QCursor& hand) {
     tk::Container& client = this->client();
     for (int i = 0; i < kStageBoxCount; ++i) {
         tk::Label& box = client.addLabel(
@@ -181,8 +178,7 @@ void FrmMain::designPictures(const MainPictures& pictures) {
     c_.Pic_SRC = hidden(kPicSrcDesigned, field);
 }
 
-void FrmMain::designPanels(const MainPictures& pictures) {
-    const QCursor hand = handCursor(pictures);
+void FrmMain::designPanels(const MainPictures& pictures, const QCursor& hand) {
     tk::Container& client = this->client();
 
     // Hint panel: the word behind the covering hot spot.

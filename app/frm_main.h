@@ -73,10 +73,9 @@ class FrmMain : public tk::Form, public engine::MainWindowPort {
     void Form_Resize() override;
 
   private:
-    void designPanels(const MainPictures& pictures);
+    void designPanels(const MainPictures& pictures, const QCursor& hand);
     void designPictures(const MainPictures& pictures);
-    void designHotSpots(const MainPictures& pictures);
-    static QCursor handCursor(const MainPictures& pictures);
+    void designHotSpots(const QCursor& hand);
     void Display_Data();
 
     // What the engine changes on this window.

@@ -82,9 +82,9 @@ void FrameComposer::Show_Buffer() {
     // The field is the background everywhere but under the sprites, so a
     // tick's frame differs from the last one shown only where sprites lay
     // then or lie now. Outside a tick the whole field is repainted.
-    changed_ = {shownApples_ | drawnApples_, shownRunner_ | drawnRunner_};
+    const std::array<QRect, 2> changed{shownApples_ | drawnApples_, shownRunner_ | drawnRunner_};
     if (inTick_ && refreshMainArea_) {
-        refreshMainArea_(changed_);
+        refreshMainArea_(changed);
     } else {
         refreshMain_();
     }

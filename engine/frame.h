@@ -67,7 +67,6 @@ class FrameComposer {
     QRect drawnRunner_;
     QRect shownApples_;
     QRect shownRunner_;
-    std::array<QRect, 2> changed_{};
     bool inTick_ = false;
 };
 
