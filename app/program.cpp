@@ -49,9 +49,9 @@ void Program::Load_Fonts() {
 }
 
 QString Program::stageFilePath() const {
-    const QString folder =
-        shared_.AppPath.isEmpty() ? tk::withTrailingSeparator(appFolder_) : shared_.AppPath;
-    return tk::nativePathFromProgram(folder + QString::fromUtf16(stagefile::kStageFileName));
+    // The same text as AppPath followed by the name, also before AppPath is set.
+    return tk::nativePathFromProgram(tk::withTrailingSeparator(appFolder_) +
+                                     QString::fromUtf16(stagefile::kStageFileName));
 }
 
 }  // namespace app
