@@ -7,13 +7,13 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-multimedia-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev
+  libgif-dev libmpg123-dev
   # run: sound through GStreamer, Korean fonts, Korean input
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-nanum
   # assets and tests
   lame sox
-  xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
+  python3 imagemagick xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
 )
 
