@@ -117,9 +117,6 @@ void FrmMain::Design() {
         {&c_.Pic_Run[0].surface(), &c_.Pic_Run[1].surface(), &c_.Pic_Run[2].surface()}};
     engine::Game::Options options;
     options.refreshBuffer = [this] { c_.Pic_SRC->refresh(); };
-    options.refreshMainArea = [this](std::span<const QRect> changed) {
-        c_.Pic_Main->refresh(changed);
-    };
     game_ = std::make_unique<engine::Game>(
         *this, program_.sound(), program_.appFolder(), surfaces, [this] { c_.Pic_Main->refresh(); },
         std::move(options));

@@ -79,8 +79,8 @@ BENCHMARK(BM_Tick);
 
 void BM_RasterCopies(benchmark::State& st) {
     Pictures pics;
-    pics.src.image().detach();
-    pics.main.image().detach();
+    pics.src.detach();
+    pics.main.detach();
     for (auto _ : st) {
         tk::bitBlt(pics.src, 0, 0, kFieldWidth, kFieldHeight, pics.bg, 0, 0, tk::RasterOp::Copy);
         for (int i = 0; i < kAppleCount; ++i) {

@@ -6,7 +6,7 @@ namespace engine {
 
 FrameComposer::FrameComposer(const FrameSurfaces& surfaces, GameState& state,
                              std::function<void()> moveRunner, std::function<void()> refreshMain,
-                             std::function<void()> refreshBuffer, RefreshArea refreshMainArea)
+                             std::function<void()> refreshBuffer)
     : bg_(surfaces.Pic_BG),
       buffer_(surfaces.Pic_SRC),
       main_(surfaces.Pic_Main),
@@ -14,18 +14,16 @@ FrameComposer::FrameComposer(const FrameSurfaces& surfaces, GameState& state,
       state_(state),
       moveRunner_(std::move(moveRunner)),
       refreshMain_(std::move(refreshMain)),
-      refreshBuffer_(std::move(refreshBuffer)),
-      refreshMainArea_(std::move(refreshMainArea)) {
+      refreshBuffer_(std::move(refreshBuffer)) {
     for (int s = 0; s < kRunnerSheetCount; ++s) run_[s] = surfaces.Pic_Run[std::size_t(s)];
     // The three field pictures may start as one shared image; give the two
     // that are drawn on their own pixels now, so no tick pays for a copy.
-    buffer_.image().detach();
-    main_.image().detach();
+    buffer_.detach();
+    main_.detach();
 }
 
 void FrameComposer::Timer1_Timer() {
     auto& s = state_;
-    inTick_ = true;
     tk::trapSteps([&] { Clear_Buffer(); },
                   [&] {
                       for (int i = 0; i < kAppleCount; ++i) {
@@ -42,18 +40,9 @@ void FrameComposer::Timer1_Timer() {
                                     [&] { Draw_Runner(s.RunX, s.RunY, s.RunFrame, s.RunState); });
                   },
                   [&] { Show_Buffer(); });
-    inTick_ = false;
 }
-
-namespace {
-QRect onField(int x, int y, int w, int h) {
-    return QRect(x, y, w, h) & QRect(0, 0, kFieldWidth, kFieldHeight);
-}
-}  // namespace
 
 void FrameComposer::Clear_Buffer() {
-    drawnApples_ = QRect();
-    drawnRunner_ = QRect();
     tk::bitBlt(buffer_, 0, 0, kFieldWidth, kFieldHeight, bg_, 0, 0, tk::RasterOp::Copy);
     if (refreshBuffer_) refreshBuffer_();
 }
@@ -63,7 +52,6 @@ void FrameComposer::Draw_Apple(tk::Int16 x, tk::Int16 y) {
     tk::bitBlt(buffer_, x, y, kAppleWidth, kAppleHeight, apple_, kAppleWidth, 0,
                tk::RasterOp::Erase);
     tk::bitBlt(buffer_, x, y, kAppleWidth, kAppleHeight, apple_, 0, 0, tk::RasterOp::Invert);
-    drawnApples_ |= onField(x, y, kAppleWidth, kAppleHeight);
 }
 
 void FrameComposer::Draw_Runner(tk::Int16 x, tk::Int16 y, tk::Int16 frame, tk::Int16 state) {
@@ -74,22 +62,11 @@ void FrameComposer::Draw_Runner(tk::Int16 x, tk::Int16 y, tk::Int16 frame, tk::I
                tk::RasterOp::Erase);
     tk::bitBlt(buffer_, x, y, kRunnerCellWidth, kRunnerCellHeight, *sheet, 0, row,
                tk::RasterOp::Invert);
-    drawnRunner_ |= onField(x, y, kRunnerCellWidth, kRunnerCellHeight);
 }
 
 void FrameComposer::Show_Buffer() {
     tk::bitBlt(main_, 0, 0, kFieldWidth, kFieldHeight, buffer_, 0, 0, tk::RasterOp::Copy);
-    // The field is the background everywhere but under the sprites, so a
-    // tick's frame differs from the last one shown only where sprites lay
-    // then or lie now. Outside a tick the whole field is repainted.
-    const std::array<QRect, 2> changed{shownApples_ | drawnApples_, shownRunner_ | drawnRunner_};
-    if (inTick_ && refreshMainArea_) {
-        refreshMainArea_(changed);
-    } else {
-        refreshMain_();
-    }
-    shownApples_ = std::exchange(drawnApples_, QRect());
-    shownRunner_ = std::exchange(drawnRunner_, QRect());
+    refreshMain_();
 }
 
 }  // namespace engine

@@ -3,10 +3,8 @@
 // are stacked in the hidden buffer Pic_SRC, then the finished frame goes to
 // the visible field Pic_Main.
 
-#include <QRect>
 #include <array>
 #include <functional>
-#include <span>
 
 #include "engine/game_state.h"
 #include "toolkit/runtime.h"
@@ -23,19 +21,13 @@ struct FrameSurfaces {
     std::array<const tk::Surface*, kRunnerSheetCount> Pic_Run;
 };
 
-// Repaints the parts of Pic_Main that a tick changed.
-using RefreshArea = std::function<void(std::span<const QRect>)>;
-
 class FrameComposer {
   public:
     // moveRunner: one step of the runner's motion (Move_Runner).
     // refreshMain: repaints Pic_Main on screen from its surface.
     // refreshBuffer: the same for the hidden Pic_SRC; may be left empty.
-    // refreshMainArea: repaints only the given parts of Pic_Main; when empty,
-    // every frame repaints the whole field.
     FrameComposer(const FrameSurfaces& surfaces, GameState& state, std::function<void()> moveRunner,
-                  std::function<void()> refreshMain, std::function<void()> refreshBuffer = {},
-                  RefreshArea refreshMainArea = {});
+                  std::function<void()> refreshMain, std::function<void()> refreshBuffer = {});
 
     // The tick: background, hanging apples in index order, then, unless
     // frozen, one step of motion and the runner; the frame is then shown.
@@ -58,16 +50,6 @@ class FrameComposer {
     std::function<void()> moveRunner_;
     std::function<void()> refreshMain_;
     std::function<void()> refreshBuffer_;
-    RefreshArea refreshMainArea_;
-
-    // Where the apples and the runner lie in the buffer now, and lay in the
-    // frame last shown: a tick's frame differs from the one before only
-    // there. Two bounding rectangles keep the repaint cheap and allocate nothing.
-    QRect drawnApples_;
-    QRect drawnRunner_;
-    QRect shownApples_;
-    QRect shownRunner_;
-    bool inTick_ = false;
 };
 
 }  // namespace engine

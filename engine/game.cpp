@@ -15,6 +15,6 @@ Game::Game(MainWindowPort& window, tk::SoundSystem& sound, const QString& appFol
       runner_(state_, window, sound, music_, appFolder),
       frame_(
           surfaces, state_, [this] { runner_.Move_Runner(); }, std::move(refreshMain),
-          std::move(options.refreshBuffer), std::move(options.refreshMainArea)) {}
+          std::move(options.refreshBuffer)) {}
 
 }  // namespace engine

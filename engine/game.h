@@ -25,9 +25,6 @@ class Game {
         Clock clock;
         // Repaint of the hidden buffer; nothing to do on screen by default.
         std::function<void()> refreshBuffer;
-        // Repaint of the parts of Pic_Main a tick changed; without it every
-        // tick repaints the whole field.
-        RefreshArea refreshMainArea;
     };
 
     // window, sound and the surfaces must outlive the game. appFolder is the

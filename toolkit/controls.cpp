@@ -105,18 +105,18 @@ PictureBox::PictureBox(Form& form, QWidget* outer, QWidget* inner, Surface* surf
     : Control(form, outer), Container(form, inner), surface_(surface) {}
 
 void PictureBox::refresh() {
+    // The screen already shows the rest of the surface; a hidden box is
+    // painted whole when it is shown again.
+    const ChangeList changes = surface_->takeChanges();
     QWidget* inner = area();
-    if (inner->isVisible()) inner->repaint();
-}
-
-void PictureBox::refresh(std::span<const QRect> changed) {
-    QWidget* inner = area();
-    if (!inner->isVisible() || changed.empty()) return;
-    QRegion region;
-    for (const QRect& r : changed) {
-        if (!r.isEmpty()) region += r;
+    if (!inner->isVisible() || changes.empty()) return;
+    if (changes.size() == 1) {
+        inner->repaint(*changes.begin());
+        return;
     }
-    if (!region.isEmpty()) inner->repaint(region);
+    QRegion region;
+    for (const QRect& r : changes) region += r;
+    inner->repaint(region);
 }
 
 // --- Label ---

@@ -19,7 +19,6 @@
 #include <QRect>
 #include <QString>
 #include <functional>
-#include <span>
 
 #include "toolkit/font.h"
 #include "toolkit/surface.h"
@@ -138,11 +137,9 @@ class PictureBox : public Control, public Container {
     Surface& surface() { return *surface_; }
     const Surface& surface() const { return *surface_; }
 
-    // Repaints the box on screen from its surface now (nothing while hidden).
+    // Repaints the box on screen from its surface now (nothing while
+    // hidden): the parts of the surface that changed since the last refresh.
     void refresh();
-    // The same for the parts of the surface that changed since the last
-    // repaint, when the caller knows them (rectangles in surface pixels).
-    void refresh(std::span<const QRect> changed);
 
   private:
     Surface* surface_;  // lives in the box's widget

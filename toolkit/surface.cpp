@@ -45,12 +45,95 @@ void copyRect(uchar* d0, qsizetype dstStride, const uchar* s0, qsizetype srcStri
     }
 }
 
+// Copies the rows of r that differ and returns the part that changed, so
+// that a row already equal costs a comparison and no repaint.
+QRect copyDifferingRows(uchar* dstBits, qsizetype dstStride, const uchar* srcBits,
+                        qsizetype srcStride, const QRect& r) {
+    const std::size_t bytes = std::size_t(r.width()) * 4;
+    int first = -1;
+    int last = -1;
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+        uchar* d = dstBits + qsizetype(row) * dstStride + qsizetype(r.left()) * 4;
+        const uchar* s = srcBits + qsizetype(row) * srcStride + qsizetype(r.left()) * 4;
+        if (std::memcmp(d, s, bytes) == 0) continue;
+        std::memcpy(d, s, bytes);
+        if (first < 0) first = row;
+        last = row;
+    }
+    if (first < 0) return {};
+    return QRect(r.left(), first, r.width(), last - first + 1);
+}
+
 }  // namespace
+
+void ChangeList::add(const QRect& rect) {
+    if (rect.isEmpty()) return;
+    if (count_ < kCapacity) {
+        rects_[std::size_t(count_++)] = rect;
+        return;
+    }
+    QRect all = rect;
+    for (const QRect& r : rects_) all |= r;
+    rects_[0] = all;
+    count_ = 1;
+}
 
 Surface::Surface(const QImage& picture) : image_(picture.convertToFormat(QImage::Format_RGB32)) {}
 
 Surface::Surface(int width, int height) : image_(width, height, QImage::Format_RGB32) {
     image_.fill(Qt::white);
+}
+
+Surface::Surface(const Surface& other) : image_(other.image_) {}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this != &other) {
+        image_ = other.image_;
+        copied_ = {};
+        recordWholeChange();
+    }
+    return *this;
+}
+
+QImage& Surface::pixels() {
+    recordWholeChange();
+    return image_;
+}
+
+ChangeList Surface::takeChanges() {
+    ChangeList out = changes_;
+    changes_.clear();
+    return out;
+}
+
+void Surface::recordWrite(const QRect& rect) {
+    ++generation_;
+    if (logCount_ == kLogSize) {
+        // The oldest write leaves the log: from now on only writes after it are known.
+        completeAfter_ = log_[std::size_t(logStart_)].generation;
+        logStart_ = (logStart_ + 1) % kLogSize;
+        --logCount_;
+    }
+    log_[std::size_t((logStart_ + logCount_) % kLogSize)] = {generation_, rect};
+    ++logCount_;
+    changes_.add(rect);
+}
+
+void Surface::recordWholeChange() {
+    ++generation_;
+    logStart_ = 0;
+    logCount_ = 0;
+    completeAfter_ = generation_;
+    changes_.clear();
+    changes_.add(image_.rect());
+}
+
+template <typename F>
+void Surface::forWritesSince(std::uint64_t g, F&& f) const {
+    for (int i = 0; i < logCount_; ++i) {
+        const Write& w = log_[std::size_t((logStart_ + i) % kLogSize)];
+        if (w.generation > g) f(w.rect);
+    }
 }
 
 void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
@@ -65,13 +148,40 @@ void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
 
     const int cols = right - left;
     const int rows = bottom - top;
-    const qsizetype dstStride = dst.image().bytesPerLine();
-    const qsizetype srcStride = src.image().bytesPerLine();
-    uchar* dstBits = dst.image().bits();  // detaches once, never per row
-    const uchar* srcBits = src.image().constBits();
-    uchar* d0 = dstBits + qsizetype(y + top) * dstStride + qsizetype(x + left) * 4;
-    const uchar* s0 = srcBits + qsizetype(sy + top) * srcStride + qsizetype(sx + left) * 4;
+    const QRect target(x + left, y + top, cols, rows);
+    const qsizetype dstStride = dst.image_.bytesPerLine();
+    const qsizetype srcStride = src.image_.bytesPerLine();
+    uchar* dstBits = dst.image_.bits();  // detaches once, never per row
+    const uchar* srcBits = src.image_.constBits();
 
+    const bool wholeCopy = op == RasterOp::Copy && target == dst.image_.rect() &&
+                           src.image_.size() == dst.image_.size() && sx + left == 0 &&
+                           sy + top == 0;
+    if (wholeCopy) {
+        // dst still equals src as it was at the last whole copy, except where
+        // either was written since: only there can they differ now.
+        const Surface::Copied& last = dst.copied_;
+        if (last.source.lock() == src.identity_ && dst.knowsWritesSince(last.ownGeneration) &&
+            src.knowsWritesSince(last.sourceGeneration)) {
+            std::array<QRect, 2 * Surface::kLogSize> parts;
+            int count = 0;
+            dst.forWritesSince(last.ownGeneration, [&](const QRect& r) { parts[count++] = r; });
+            src.forWritesSince(last.sourceGeneration, [&](const QRect& r) { parts[count++] = r; });
+            for (int i = 0; i < count; ++i) {
+                const QRect changed =
+                    copyDifferingRows(dstBits, dstStride, srcBits, srcStride, parts[i]);
+                if (!changed.isEmpty()) dst.recordWrite(changed);
+            }
+        } else {
+            copyRect(dstBits, dstStride, srcBits, srcStride, cols, rows);
+            dst.recordWholeChange();
+        }
+        dst.copied_ = {src.identity_, src.generation_, dst.generation_};
+        return;
+    }
+
+    uchar* d0 = dstBits + qsizetype(target.top()) * dstStride + qsizetype(target.left()) * 4;
+    const uchar* s0 = srcBits + qsizetype(sy + top) * srcStride + qsizetype(sx + left) * 4;
     switch (op) {
         case RasterOp::Copy:
             copyRect(d0, dstStride, s0, srcStride, cols, rows);
@@ -83,6 +193,7 @@ void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
             invertRect(d0, dstStride, s0, srcStride, cols, rows);
             break;
     }
+    dst.recordWrite(target);
 }
 
 }  // namespace tk

@@ -13,25 +13,20 @@ namespace {
 struct RepaintRig {
     RepaintRig()
         : screen(pics.field.convertToFormat(QImage::Format_RGB32)),
-          game(
-              window, sound, QStringLiteral("\\games"),
-              engine::FrameSurfaces{
-                  pics.bg, pics.src, pics.main, pics.apple, {&pics.run0, &pics.run1, &pics.run2}},
-              [this] { repaint(QRect(0, 0, engine::kFieldWidth, engine::kFieldHeight)); },
-              options()) {}
+          game(window, sound, QStringLiteral("\\games"),
+               engine::FrameSurfaces{
+                   pics.bg, pics.src, pics.main, pics.apple, {&pics.run0, &pics.run1, &pics.run2}},
+               [this] { refresh(); }) {}
 
-    engine::Game::Options options() {
-        engine::Game::Options o;
-        o.refreshMainArea = [this](std::span<const QRect> changed) {
-            ++partialRepaints;
-            for (const QRect& r : changed) repaint(r);
-        };
-        return o;
-    }
-    // The screen takes the field's pixels only where it is repainted.
-    void repaint(const QRect& r) {
+    // As the picture box does: the screen takes the field's pixels only
+    // where the field reports a change.
+    void refresh() {
         QPainter p(&screen);
-        p.drawImage(r.topLeft(), pics.main.image(), r);
+        for (const QRect& r : pics.main.takeChanges()) {
+            p.drawImage(r.topLeft(), pics.main.image(), r);
+            repaintedPixels += r.width() * r.height();
+        }
+        ++refreshes;
     }
     void tick() {
         game.Timer1_Timer();
@@ -43,7 +38,8 @@ struct RepaintRig {
     RecordingWindow window{log};
     WindowPictures pics;
     QImage screen;
-    int partialRepaints = 0;
+    long long repaintedPixels = 0;
+    int refreshes = 0;
     engine::Game game;
 };
 
@@ -66,7 +62,8 @@ TEST(Repaint, ScreenRepaintedOnlyWhereTicksChangedEqualsTheField) {
     for (int i = 0; i < 8; ++i) s.Apples[i].Taken = 1;  // every apple caught
     rig.game.Label3_Click();
     for (int i = 0; i < 10; ++i) rig.tick();
-    EXPECT_GT(rig.partialRepaints, 100);
+    // Far less than a whole field a frame: only where the runner moved.
+    EXPECT_LT(rig.repaintedPixels, rig.refreshes * engine::kFieldWidth * engine::kFieldHeight / 10);
 }
 
 }  // namespace

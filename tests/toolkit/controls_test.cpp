@@ -178,7 +178,7 @@ TEST(PictureBox, RefreshShowsTheSurfaceAndMovesTakeEffectAtOnce) {
     };
     form.Show();
     tktest::settle();
-    box->surface().image().fill(QColor(200, 0, 0));
+    box->surface().pixels().fill(QColor(200, 0, 0));
     box->refresh();
     EXPECT_EQ(form.grab().pixelColor(15, 15), QColor(200, 0, 0));
 
@@ -191,7 +191,7 @@ TEST(PictureBox, RefreshShowsTheSurfaceAndMovesTakeEffectAtOnce) {
     EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::white));
 
     box->setVisible(false);
-    box->surface().image().fill(QColor(0, 0, 200));
+    box->surface().pixels().fill(QColor(0, 0, 200));
     box->refresh();  // no effect while hidden
     EXPECT_EQ(form.grab().pixelColor(110, 130), QColor(Qt::white));
     box->setVisible(true);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <array>
 #include <cstdint>
 #include <random>
 
@@ -16,7 +18,7 @@ Surface noise(int w, int h, std::uint32_t seed) {
     Surface s(w, h);
     std::mt19937 gen(seed);
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(s.image().scanLine(y));
+        auto* row = reinterpret_cast<std::uint32_t*>(s.pixels().scanLine(y));
         for (int x = 0; x < w; ++x) row[x] = gen() | 0xff000000u;
     }
     return s;
@@ -56,7 +58,7 @@ TEST_P(RasterCopy, MatchesPerBitModelAndClipsToBothSurfaces) {
     const Surface src = noise(70, 121, 1);
     const Surface before = noise(60, 50, 2);
     Surface dst = before;
-    dst.image().detach();
+    dst.detach();
 
     tk::bitBlt(dst, c.x, c.y, c.w, c.h, src, c.sx, c.sy, op);
 
@@ -96,13 +98,13 @@ TEST(RasterCopy, TwoPassMaskedDrawKeepsBackgroundOutsideTheFigure) {
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 40; ++x) {
             const bool in = (x - 20) * (x - 20) + (y - 20) * (y - 20) < 15 * 15;
-            mask.image().setPixel(x, y, in ? 0xff000000u : 0xffffffffu);
-            if (!in) figure.image().setPixel(x, y, 0xffffffffu);
+            mask.pixels().setPixel(x, y, in ? 0xff000000u : 0xffffffffu);
+            if (!in) figure.pixels().setPixel(x, y, 0xffffffffu);
         }
     }
     const Surface background = noise(64, 64, 4);
     Surface frame = background;
-    frame.image().detach();
+    frame.detach();
     tk::bitBlt(frame, 10, -5, 40, 40, mask, 0, 0, RasterOp::Erase);
     tk::bitBlt(frame, 10, -5, 40, 40, figure, 0, 0, RasterOp::Invert);
     for (int y = 0; y < 64; ++y) {
@@ -114,6 +116,99 @@ TEST(RasterCopy, TwoPassMaskedDrawKeepsBackgroundOutsideTheFigure) {
                 << x << "," << y;
         }
     }
+}
+
+// The plain meaning of a rectangle copy, on a copy of the pixels.
+void modelBlit(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy,
+               RasterOp op) {
+    for (int v = 0; v < h; ++v) {
+        for (int u = 0; u < w; ++u) {
+            const int dx = x + u, dy = y + v, ux = sx + u, uy = sy + v;
+            if (dx < 0 || dy < 0 || dx >= dst.width() || dy >= dst.height()) continue;
+            if (ux < 0 || uy < 0 || ux >= src.width() || uy >= src.height()) continue;
+            dst.setPixel(dx, dy, expected(op, src.pixel(ux, uy), dst.pixel(dx, dy)));
+        }
+    }
+}
+
+// Whole copies between surfaces that were written since their last copy
+// touch only the written parts; whatever the history, every surface must
+// equal what plain copies give, and a screen repainted only where a surface
+// reports changes must equal the surface.
+TEST(Surface, RepeatedWholeCopiesAndReportedChangesMatchPlainCopies) {
+    constexpr int kW = 90, kH = 70;
+    const Surface sprite = noise(30, 25, 7);
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 gen(seed);
+        auto pick = [&](int n) { return int(gen() % std::uint32_t(n)); };
+        // 0 is the background, 1 the buffer, 2 the visible field.
+        std::array<Surface, 3> s{noise(kW, kH, seed), noise(kW, kH, seed + 100),
+                                 noise(kW, kH, seed + 200)};
+        std::array<QImage, 3> model;
+        for (int i = 0; i < 3; ++i) model[std::size_t(i)] = s[std::size_t(i)].image().copy();
+        QImage screen = model[2].copy();
+        s[2].takeChanges();
+        for (int step = 0; step < 300; ++step) {
+            const int what = pick(10);
+            if (what < 3) {  // a whole copy, mostly along the frame's path
+                const int from = what == 0 ? 0 : what == 1 ? 1 : pick(3);
+                int to = what == 0 ? 1 : what == 1 ? 2 : pick(3);
+                if (to == from) to = (from + 1) % 3;
+                tk::bitBlt(s[std::size_t(to)], 0, 0, kW, kH, s[std::size_t(from)], 0, 0,
+                           RasterOp::Copy);
+                modelBlit(model[std::size_t(to)], 0, 0, kW, kH, model[std::size_t(from)], 0, 0,
+                          RasterOp::Copy);
+            } else if (what < 8) {  // a sprite pass anywhere, partly outside too
+                const int to = pick(3);
+                const auto op = std::array{RasterOp::Copy, RasterOp::Erase,
+                                           RasterOp::Invert}[std::size_t(pick(3))];
+                const int x = pick(kW + 30) - 30, y = pick(kH + 25) - 25;
+                // Bursts overflow the record of writes now and then.
+                const int repeats = pick(20) == 0 ? 120 : 1;
+                for (int r = 0; r < repeats; ++r) {
+                    tk::bitBlt(s[std::size_t(to)], x, y, 30, 25, sprite, 0, 0, op);
+                    modelBlit(model[std::size_t(to)], x, y, 30, 25, sprite.image(), 0, 0, op);
+                }
+            } else if (what == 8) {  // direct pixel access
+                const int to = pick(3);
+                s[std::size_t(to)].pixels().setPixel(pick(kW), pick(kH), 0xff123456u);
+                model[std::size_t(to)] = s[std::size_t(to)].image().copy();
+            } else {  // a surface given another picture
+                const int to = pick(3);
+                s[std::size_t(to)] = noise(kW, kH, seed * 1000 + std::uint32_t(step));
+                model[std::size_t(to)] = s[std::size_t(to)].image().copy();
+            }
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_EQ(s[std::size_t(i)].image(), model[std::size_t(i)])
+                    << "surface " << i << ", seed " << seed << ", step " << step;
+            }
+            QPainter p(&screen);
+            for (const QRect& r : s[2].takeChanges()) p.drawImage(r.topLeft(), s[2].image(), r);
+            p.end();
+            ASSERT_EQ(screen, s[2].image()) << "seed " << seed << ", step " << step;
+        }
+    }
+}
+
+TEST(Surface, CopyOfAFrameTouchesOnlyWhatChanged) {
+    // The frame's path: background to buffer, sprite, buffer to field.
+    Surface bg = noise(200, 150, 1), buffer = bg, field = bg;
+    const Surface sprite = noise(20, 20, 2);
+    buffer.detach();
+    field.detach();
+    for (int tick = 0; tick < 5; ++tick) {
+        tk::bitBlt(buffer, 0, 0, 200, 150, bg, 0, 0, RasterOp::Copy);
+        tk::bitBlt(buffer, 10 + tick * 5, 30, 20, 20, sprite, 0, 0, RasterOp::Invert);
+        field.takeChanges();
+        tk::bitBlt(field, 0, 0, 200, 150, buffer, 0, 0, RasterOp::Copy);
+        int pixels = 0;
+        for (const QRect& r : field.takeChanges()) pixels += r.width() * r.height();
+        if (tick > 0) {
+            // Where the sprite was and where it is now, no more.
+            EXPECT_LE(pixels, 2 * 20 * 20) << "tick " << tick;
+        }
+    }
+    EXPECT_EQ(buffer.image(), field.image());
 }
 
 TEST(Surface, ConvertsPicturesToOpaque32Bit) {
