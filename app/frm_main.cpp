@@ -179,8 +179,9 @@ void FrmMain::designPanels(const MainPictures& pictures, const QCursor& hand) {
     tk::Container& client = this->client();
 
     // Hint panel: the word behind the covering hot spot.
-    c_.Pic_Hint = &client.addPictureBox(kPicHintDesigned.x(), kPicHintDesigned.y(),
-                                        pictures.hintPanel, tk::Border::Flat);
+    c_.Pic_Hint =
+        &client.addPictureBox(kPicHintDesigned.x(), kPicHintDesigned.y(), assets::kHintPanelSize,
+                              assets::hintPanel, tk::Border::Flat);
     c_.Pic_Hint->setVisible(false);
     c_.Label4 = &c_.Pic_Hint->addLabel(kLabel4Rect);
     c_.Label4->setFont(mainFace(kHintPoints));
@@ -191,7 +192,7 @@ void FrmMain::designPanels(const MainPictures& pictures, const QCursor& hand) {
 
     // Answer panel: hint words behind the covering hot spot, the answer in front of it.
     c_.Pic_Good = &client.addPictureBox(kPicGoodDesigned.x(), kPicGoodDesigned.y(),
-                                        pictures.answerPanel, tk::Border::Flat);
+                                        assets::kPanelSize, assets::answerPanel, tk::Border::Flat);
     c_.Pic_Good->setVisible(false);
     for (int i = 0; i < int(kAnswerLeft.size()); ++i) {
         tk::Label& word = c_.Pic_Good->addLabel(
@@ -212,8 +213,9 @@ void FrmMain::designPanels(const MainPictures& pictures, const QCursor& hand) {
     c_.Label8->setForeColor(kAnswerColor);
 
     // Score panel: the score behind the covering hot spot.
-    c_.Pic_Score = &client.addPictureBox(kPicScoreDesigned.x(), kPicScoreDesigned.y(),
-                                         pictures.scorePanel, tk::Border::Sunken);
+    c_.Pic_Score =
+        &client.addPictureBox(kPicScoreDesigned.x(), kPicScoreDesigned.y(), assets::kPanelSize,
+                              assets::scorePanel, tk::Border::Sunken);
     c_.Pic_Score->setVisible(false);
     c_.Label5 = &c_.Pic_Score->addLabel(kLabel5Rect);
     c_.Label5->setFont(mainFace(kScorePoints));

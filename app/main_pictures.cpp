@@ -8,9 +8,6 @@ MainPictures loadMainPictures() {
     MainPictures p;
     p.background = assets::mainBackground();
     p.field = assets::fieldPicture();
-    p.answerPanel = assets::answerPanel();
-    p.scorePanel = assets::scorePanel();
-    p.hintPanel = assets::hintPanel();
     p.apple = assets::appleSheet();
     for (int state = 0; state < int(p.runner.size()); ++state) {
         p.runner[std::size_t(state)] = assets::runnerSheet(state);

@@ -1,7 +1,9 @@
 #pragma once
 // The main window's pictures. Decoding them takes tens of milliseconds, so
 // the program decodes them while the logo window is on show, and the main
-// window opens on time.
+// window opens on time. The three panels are not among them: each is
+// decoded when it is shown and let go when it is hidden (they are large
+// and rarely on screen).
 
 #include <QImage>
 #include <QList>
@@ -12,9 +14,6 @@ namespace app {
 struct MainPictures {
     QImage background;
     QImage field;
-    QImage answerPanel;
-    QImage scorePanel;
-    QImage hintPanel;
     QImage apple;
     std::array<QImage, 3> runner;  // by RunState
     QImage handBitmap;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QSize>
 
 namespace assets {
 
@@ -22,10 +23,12 @@ inline constexpr int kRunFront = 2;
 
 QImage mainBackground();  // 1024 x 768, painted buttons and stage numbers
 QImage fieldPicture();    // 681 x 566, the tree over the play field
-QImage answerPanel();     // 1024 x 768
-QImage scorePanel();      // 1024 x 768
-QImage hintPanel();       // 640 x 480
-QImage titlePicture();    // 640 x 480, the logo window
+inline constexpr QSize kPanelSize{1024, 768};
+inline constexpr QSize kHintPanelSize{640, 480};
+QImage answerPanel();   // kPanelSize
+QImage scorePanel();    // kPanelSize
+QImage hintPanel();     // kHintPanelSize
+QImage titlePicture();  // 640 x 480, the logo window
 
 // 136 x 71 RGB32: the apple in columns 0..67, its mask in 68..135.
 QImage appleSheet();

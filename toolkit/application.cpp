@@ -1,5 +1,6 @@
 #include "toolkit/application.h"
 
+#include <malloc.h>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -12,6 +13,8 @@
 namespace tk {
 
 namespace {
+
+constexpr int kLargeBlockBytes = 256 * 1024;
 
 Application* gInstance = nullptr;
 
@@ -28,6 +31,11 @@ bool hasHangul(const QString& family) {
 
 Application::Application(int& argc, char** argv)
     : app_(std::make_unique<QApplication>(argc, argv)) {
+    // Pictures, decoders and font files each take a block of their own that
+    // goes back to the system when freed. Left to itself, the allocator
+    // raises this limit after the first large block is freed and keeps
+    // later ones in its heap, where freed pictures stay resident.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
     gInstance = this;
     // Forms decide when the program ends, not the last visible window.
     QApplication::setQuitOnLastWindowClosed(false);

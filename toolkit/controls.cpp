@@ -54,6 +54,13 @@ PictureBox& Container::addPictureBox(int left, int top, const QImage& picture, B
     return form_.adopt(std::make_unique<PictureBox>(form_, w, w->inner(), w->surface()));
 }
 
+PictureBox& Container::addPictureBox(int left, int top, QSize size, std::function<QImage()> picture,
+                                     Border border) {
+    auto* w = new qt::PictureBoxWidget(area_, size, std::move(picture), border);
+    place(w, QRect(QPoint(left, top), w->size()));
+    return form_.adopt(std::make_unique<PictureBox>(form_, w, w->inner(), w->surface()));
+}
+
 PictureBox& Container::addPictureBox(const QRect& rect, const QColor& backColor, Border border) {
     const int b = qt::PictureBoxWidget::borderWidth(border);
     QImage picture(std::max(0, rect.width() - 2 * b), std::max(0, rect.height() - 2 * b),

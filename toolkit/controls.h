@@ -108,6 +108,10 @@ class Container {
     // A box showing picture, sized to it plus the border.
     PictureBox& addPictureBox(int left, int top, const QImage& picture,
                               Border border = Border::None);
+    // A box for a large picture shown now and then: it holds the picture,
+    // made by `picture`, only while it is shown. size is the picture's size.
+    PictureBox& addPictureBox(int left, int top, QSize size, std::function<QImage()> picture,
+                              Border border = Border::None);
     // A box of the given outer size whose surface is filled with backColor.
     PictureBox& addPictureBox(const QRect& rect, const QColor& backColor, Border border);
     Label& addLabel(const QRect& rect, const QString& caption = {});

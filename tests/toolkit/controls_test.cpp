@@ -170,6 +170,34 @@ TEST(PictureBox, SizedToPicturePlusBorderWithThePictureInside) {
     }
 }
 
+TEST(PictureBox, APictureMadeOnShowIsHeldOnlyWhileShown) {
+    ProbeForm form;
+    tk::PictureBox* box = nullptr;
+    int made = 0;
+    form.design = [&](ProbeForm& f) {
+        box = &f.client().addPictureBox(
+            10, 20, QSize(40, 30),
+            [&] {
+                ++made;
+                return solid(40, 30, QColor(9, 8, 7));
+            },
+            tk::Border::Flat);
+        box->setVisible(false);
+    };
+    form.Show();
+    EXPECT_EQ(box->rect(), QRect(10, 20, 42, 32));
+    EXPECT_EQ(made, 0) << "made before it was ever shown";
+    for (int showing = 1; showing <= 2; ++showing) {
+        box->setVisible(true);
+        EXPECT_EQ(made, showing);
+        EXPECT_EQ(form.grab().pixelColor(11 + 39, 21 + 29), QColor(9, 8, 7));
+        box->setVisible(false);
+        EXPECT_TRUE(box->surface().image().isNull()) << "the picture outlived its showing";
+        EXPECT_NE(form.grab().pixelColor(11, 21), QColor(9, 8, 7));
+    }
+    form.Unload();
+}
+
 TEST(PictureBox, RefreshShowsTheSurfaceAndMovesTakeEffectAtOnce) {
     ProbeForm form;
     tk::PictureBox* box = nullptr;

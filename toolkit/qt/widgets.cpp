@@ -169,11 +169,32 @@ int PictureBoxWidget::borderWidth(Border border) {
 
 PictureBoxWidget::PictureBoxWidget(QWidget* parent, const QImage& picture, Border border)
     : QWidget(parent), surface_(picture), border_(border) {
-    const int b = borderWidth(border);
-    resize(surface_.width() + 2 * b, surface_.height() + 2 * b);
+    layOut(QSize(surface_.width(), surface_.height()));
+}
+
+PictureBoxWidget::PictureBoxWidget(QWidget* parent, QSize size, std::function<QImage()> picture,
+                                   Border border)
+    : QWidget(parent), border_(border), picture_(std::move(picture)) {
+    layOut(size);
+}
+
+void PictureBoxWidget::layOut(QSize size) {
+    const int b = borderWidth(border_);
+    resize(size.width() + 2 * b, size.height() + 2 * b);
     inner_ = new SurfaceArea(this, &surface_);
-    inner_->setGeometry(b, b, surface_.width(), surface_.height());
+    inner_->setGeometry(b, b, size.width(), size.height());
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBoxWidget::showEvent(QShowEvent* event) {
+    // Decoded before the first paint of this showing.
+    if (picture_ && surface_.image().isNull()) surface_ = Surface(picture_());
+    QWidget::showEvent(event);
+}
+
+void PictureBoxWidget::hideEvent(QHideEvent* event) {
+    if (picture_) surface_ = Surface();
+    QWidget::hideEvent(event);
 }
 
 void PictureBoxWidget::paintEvent(QPaintEvent*) {

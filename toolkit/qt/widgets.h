@@ -72,17 +72,25 @@ class SurfaceArea : public QWidget {
 class PictureBoxWidget : public QWidget {
   public:
     PictureBoxWidget(QWidget* parent, const QImage& picture, Border border);
+    // A box of the given inner size whose picture is made each time it is
+    // shown and let go when it is hidden.
+    PictureBoxWidget(QWidget* parent, QSize size, std::function<QImage()> picture, Border border);
     SurfaceArea* inner() const { return inner_; }
     Surface* surface() { return &surface_; }
     static int borderWidth(Border border);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
+    void layOut(QSize size);
+
     Surface surface_;
     Border border_;
-    SurfaceArea* inner_;
+    SurfaceArea* inner_ = nullptr;
+    std::function<QImage()> picture_;
 };
 
 class LabelWidget : public QWidget {
