@@ -6,7 +6,8 @@ namespace app {
 
 MainPictures loadMainPictures() {
     MainPictures p;
-    p.background = assets::mainBackground();
+    // In the form the window's picture takes: three bytes a pixel.
+    p.background = assets::mainBackground().convertToFormat(QImage::Format_RGB888);
     p.field = assets::fieldPicture();
     p.apple = assets::appleSheet();
     for (int state = 0; state < int(p.runner.size()); ++state) {

@@ -165,8 +165,14 @@ void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
             src.knowsWritesSince(last.sourceGeneration)) {
             std::array<QRect, 2 * Surface::kLogSize> parts;
             int count = 0;
-            dst.forWritesSince(last.ownGeneration, [&](const QRect& r) { parts[count++] = r; });
-            src.forWritesSince(last.sourceGeneration, [&](const QRect& r) { parts[count++] = r; });
+            // A sprite erased and drawn again writes one rectangle twice.
+            auto add = [&](const QRect& r) {
+                if (std::find(parts.begin(), parts.begin() + count, r) == parts.begin() + count) {
+                    parts[std::size_t(count++)] = r;
+                }
+            };
+            dst.forWritesSince(last.ownGeneration, add);
+            src.forWritesSince(last.sourceGeneration, add);
             for (int i = 0; i < count; ++i) {
                 const QRect changed =
                     copyDifferingRows(dstBits, dstStride, srcBits, srcStride, parts[i]);

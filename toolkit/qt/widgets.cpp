@@ -119,7 +119,9 @@ void ClientArea::setBackColor(const QColor& color) {
 }
 
 void ClientArea::setPicture(const QImage& picture) {
-    picture_ = picture.convertToFormat(QImage::Format_RGB32);
+    // Three bytes a pixel hold an opaque picture exactly; a window's picture
+    // is large and painted only where the window is uncovered or changes.
+    picture_ = picture.convertToFormat(QImage::Format_RGB888);
     update();
 }
 
