@@ -1,19 +1,19 @@
 #include "toolkit/qt_sound_system.h"
 
 #include <QAudioDevice>
-#include <QAudioOutput>
-#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <cmath>
 #include <cstdint>
 
 #include "toolkit/paths.h"
+#include "toolkit/tune_decoder.h"
+#include "toolkit/tune_player.h"
 
 namespace tk {
 
@@ -74,16 +74,28 @@ std::uint16_t u16(const char* p) {
 // One open media alias. Without an audio output it has no player: the
 // commands keep their results and play nothing.
 struct QtSoundSystem::Tune {
-    std::unique_ptr<QAudioOutput> output;  // declared first: outlives the player
-    std::unique_ptr<QMediaPlayer> player;
+    std::unique_ptr<TunePlayer> player;
 };
 
 QtSoundSystem::QtSoundSystem() = default;
 
 QtSoundSystem::~QtSoundSystem() {
-    tunes_.clear();
+    tunes_.clear();  // their sinks are released on the tune thread before it ends
+    if (tuneThread_) {
+        tuneThread_->quit();
+        tuneThread_->wait();
+    }
     current_ = nullptr;
     effects_.clear();
+}
+
+QThread& QtSoundSystem::tuneThread() {
+    if (!tuneThread_) {
+        tuneThread_ = std::make_unique<QThread>();
+        tuneThread_->setObjectName(QStringLiteral("tune"));
+        tuneThread_->start();
+    }
+    return *tuneThread_;
 }
 
 bool QtSoundSystem::isPlayableWave(const QString& nativePath) {
@@ -161,20 +173,16 @@ MediaStatus QtSoundSystem::sendMediaCommand(const QString& command) {
 
     if (cmd.verb == MediaCommand::Verb::Open) {
         if (tunes_.count(cmd.alias)) return MediaStatus::AliasInUse;
-        const QString native = nativePathFromProgram(cmd.file);
-        QFile file(native);
-        if (!QFileInfo(native).isFile() || !file.open(QIODevice::ReadOnly)) {
-            return MediaStatus::CannotOpenFile;
-        }
-        file.close();
+        // Opening reads up to the first frame: what "wait" waits for.
+        auto decoder = TuneDecoder::openFile(nativePathFromProgram(cmd.file));
+        if (!decoder) return MediaStatus::CannotOpenFile;
         auto tune = std::make_unique<Tune>();
         if (hasAudioOutput()) {
-            tune->output = std::make_unique<QAudioOutput>();
-            tune->player = std::make_unique<QMediaPlayer>();
-            tune->player->setAudioOutput(tune->output.get());
-            // Loading goes on in the background; play starts once it is done.
-            tune->player->setSource(QUrl::fromLocalFile(native));
-            if (tune->player->error() != QMediaPlayer::NoError) return MediaStatus::CannotOpenFile;
+            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+            if (!device.isNull()) {
+                tune->player =
+                    std::make_unique<TunePlayer>(std::move(decoder), device, tuneThread());
+            }
         }
         tunes_[cmd.alias] = std::move(tune);
         return MediaStatus::Ok;
@@ -182,20 +190,16 @@ MediaStatus QtSoundSystem::sendMediaCommand(const QString& command) {
 
     auto it = tunes_.find(cmd.alias);
     if (it == tunes_.end()) return MediaStatus::AliasNotOpen;
-    QMediaPlayer* player = it->second->player.get();
+    TunePlayer* player = it->second->player.get();
     switch (cmd.verb) {
         case MediaCommand::Verb::Play:
-            if (player) {
-                player->setLoops(cmd.repeat ? QMediaPlayer::Infinite : QMediaPlayer::Once);
-                player->play();
-            }
+            if (player) player->play(cmd.repeat);
             break;
         case MediaCommand::Verb::Stop:
             if (player) player->stop();
             break;
         case MediaCommand::Verb::Close:
-            if (player) player->stop();
-            tunes_.erase(it);
+            tunes_.erase(it);  // stops and releases the sink
             break;
         case MediaCommand::Verb::Open:
             break;

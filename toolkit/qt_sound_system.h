@@ -1,7 +1,9 @@
 #pragma once
 // The game's sound calls on Qt Multimedia: effects through QSoundEffect, the
-// tune through QMediaPlayer. Without any audio output the calls keep their
-// rules and results but play nothing; no call ever waits for a sound.
+// tune decoded by libmpg123 into a QAudioSink on a thread of its own (no media
+// player: its framework costs more than the whole game). Without any audio
+// output the calls keep their rules and results but play nothing; no call
+// ever waits for a sound.
 
 #include <QString>
 #include <map>
@@ -11,9 +13,8 @@
 #include "toolkit/sound.h"
 
 class QSoundEffect;
-class QMediaPlayer;
-class QAudioOutput;
 class QTemporaryDir;
+class QThread;
 
 namespace tk {
 
@@ -33,11 +34,13 @@ class QtSoundSystem : public SoundSystem {
     bool hasAudioOutput() const;
     QSoundEffect* effectFor(const QString& nativePath);
     QString defaultSoundPath();
+    QThread& tuneThread();
 
     std::map<QString, std::unique_ptr<QSoundEffect>> effects_;
     QSoundEffect* current_ = nullptr;
     std::unique_ptr<QTemporaryDir> tempDir_;
     QString defaultSound_;
+    std::unique_ptr<QThread> tuneThread_;  // started with the first tune; outlives them
     std::map<QString, std::unique_ptr<Tune>> tunes_;
 };
 
