@@ -1,5 +1,6 @@
 // Media command strings and the Qt sound system without an audio device:
 // the results follow the command rules, and nothing waits or hangs.
+// The tune's decoding itself is tested in tune_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,12 @@ class SoundSystem : public ::testing::Test {
         write("box.wav", wave(1, 16));
         write("deep.wav", wave(1, 32));
         write("float.wav", wave(3, 32));
-        write("bg.mp3", QByteArray(1000, '\x55'));
+        QFile tune(QStringLiteral(SKYJUMP_TUNE_FILE));
+        ASSERT_TRUE(tune.open(QIODevice::ReadOnly)) << SKYJUMP_TUNE_FILE;
+        write("bg.mp3", tune.readAll());
+        write("noise.mp3", QByteArray(1000, '\x55'));
         write("text.wav", "hello");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("folder.mp3"));
     }
     void write(const QString& name, const QByteArray& bytes) {
         QFile f(dir.filePath(name));
@@ -145,6 +150,11 @@ TEST_F(SoundSystem, MediaCommandsFollowTheAliasRules) {
         {"close mp ", tk::MediaStatus::AliasNotOpen},
         {"open \"" + programName("none.mp3") + "\" alias mp wait", tk::MediaStatus::CannotOpenFile},
         {"open \"" + programName("") + "\" alias mp wait", tk::MediaStatus::CannotOpenFile},
+        {"open \"" + programName("noise.mp3") + "\" alias mp wait",
+         tk::MediaStatus::CannotOpenFile},
+        {"open \"" + programName("folder.mp3") + "\" alias mp wait",
+         tk::MediaStatus::CannotOpenFile},
+        {"open \"" + programName("box.wav") + "\" alias mp wait", tk::MediaStatus::CannotOpenFile},
         {"play mp repeat", tk::MediaStatus::AliasNotOpen},
         {open, tk::MediaStatus::Ok},
         {open, tk::MediaStatus::AliasInUse},
@@ -156,6 +166,11 @@ TEST_F(SoundSystem, MediaCommandsFollowTheAliasRules) {
         {"close mp ", tk::MediaStatus::AliasNotOpen},
         {open, tk::MediaStatus::Ok},  // the alias is free again
         {"seek mp to start", tk::MediaStatus::UnknownCommand},
+        {"play mp", tk::MediaStatus::Ok},
+        {"close mp", tk::MediaStatus::Ok},
+        {"open \"" + programName("bg.mp3") + "\" alias other", tk::MediaStatus::Ok},
+        {open, tk::MediaStatus::Ok},  // two aliases of one file at once
+        {"close other", tk::MediaStatus::Ok},
         {"close mp", tk::MediaStatus::Ok},
     };
     QElapsedTimer clock;
