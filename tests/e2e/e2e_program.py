@@ -204,11 +204,17 @@ class Scenario:
         return field_image.crop(0, top, field_image.width, bottom - top)
 
     def tune_streams(self):
-        # The tune comes through the media player; effects are QSoundEffect
-        # streams, which the sound server lists as "QtmPulseStream-<pid>-...".
-        return [s for s in self.d.sink_inputs()
-                if s.get("application.process.id") == str(self.p.proc.pid)
-                and not s.get("media.name", "").startswith("QtmPulseStream")]
+        # Effects and tune both reach the sound server through Qt's audio sink,
+        # named alike ("QtmPulseStream-<pid>-..."). The tune alone is sent as
+        # 32-bit float samples: the effect player takes only 8- and 16-bit
+        # waves, and its default beep is 16-bit.
+        import json  # only here: this check alone reads the server's JSON listing
+        out = subprocess.run([session.tool("pactl"), "--format=json", "list", "sink-inputs"],
+                             env=self.d.env(), check=True, stdout=subprocess.PIPE,
+                             text=True).stdout
+        return [s for s in json.loads(out or "[]")
+                if s.get("properties", {}).get("application.process.id") == str(self.p.proc.pid)
+                and s.get("sample_specification", "").startswith("float32")]
 
     def wait_for(self, condition, timeout, step=0.1):
         deadline = time.monotonic() + timeout
