@@ -95,7 +95,7 @@ void FrmMain::Design() {
     setFrameStyle(tk::FrameStyle::ToolWindow);
     setCaption(text(kCaption));
     const MainPictures& pictures = program_.mainPictures();
-    setPicture(pictures.background);
+    setPicture(tk::PartialPicture{assets::kMainBackgroundSize, assets::mainBackgroundPart});
     setIcon(pictures.icons);
 
     // Labels lie behind picture boxes whatever the order; within each kind

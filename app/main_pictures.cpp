@@ -6,8 +6,6 @@ namespace app {
 
 MainPictures loadMainPictures() {
     MainPictures p;
-    // In the form the window's picture takes: three bytes a pixel.
-    p.background = assets::mainBackground().convertToFormat(QImage::Format_RGB888);
     p.field = assets::fieldPicture();
     p.apple = assets::appleSheet();
     for (int state = 0; state < int(p.runner.size()); ++state) {

@@ -1,9 +1,10 @@
 #pragma once
 // The main window's pictures. Decoding them takes tens of milliseconds, so
 // the program decodes them while the logo window is on show, and the main
-// window opens on time. The three panels are not among them: each is
-// decoded when it is shown and let go when it is hidden (they are large
-// and rarely on screen).
+// window opens on time. The window's own picture and the three panels are
+// not among them: they are large and seldom repainted, so the window
+// decodes the part it repaints, and each panel is decoded when it is shown
+// and let go when it is hidden.
 
 #include <QImage>
 #include <QList>
@@ -12,7 +13,6 @@
 namespace app {
 
 struct MainPictures {
-    QImage background;
     QImage field;
     QImage apple;
     std::array<QImage, 3> runner;  // by RunState

@@ -1,5 +1,6 @@
 #include "assets/pictures.h"
 
+#include <QImageReader>
 #include <QString>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,13 @@ QImage loadBits(const char* name) { return load(name).convertToFormat(QImage::Fo
 }  // namespace
 
 QImage mainBackground() { return load("bg_main.jpg"); }
+
+QImage mainBackgroundPart(const QRect& rect) {
+    initPictureResources();
+    QImageReader reader(QStringLiteral(":/skyjump/pictures/bg_main.jpg"));
+    reader.setClipRect(rect);
+    return reader.read();
+}
 QImage fieldPicture() { return load("field.jpg"); }
 QImage answerPanel() { return load("panel_answer.jpg"); }
 QImage scorePanel() { return load("panel_score.jpg"); }

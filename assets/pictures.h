@@ -21,8 +21,12 @@ inline constexpr int kRunRight = 0;
 inline constexpr int kRunLeft = 1;
 inline constexpr int kRunFront = 2;
 
-QImage mainBackground();  // 1024 x 768, painted buttons and stage numbers
-QImage fieldPicture();    // 681 x 566, the tree over the play field
+inline constexpr QSize kMainBackgroundSize{1024, 768};
+QImage mainBackground();  // painted buttons and stage numbers
+// The part of mainBackground() inside rect, decoded alone; a null image
+// when it cannot be decoded.
+QImage mainBackgroundPart(const QRect& rect);
+QImage fieldPicture();  // 681 x 566, the tree over the play field
 inline constexpr QSize kPanelSize{1024, 768};
 inline constexpr QSize kHintPanelSize{640, 480};
 QImage answerPanel();   // kPanelSize

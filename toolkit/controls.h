@@ -100,6 +100,14 @@ class Control {
     int tabIndex_ = -1;
 };
 
+// A window picture too large to keep: part(rect) makes the part of it
+// inside rect, each time the window repaints there. The window keeps only
+// what is on screen.
+struct PartialPicture {
+    QSize size;
+    std::function<QImage(const QRect&)> part;
+};
+
 // Something controls are created in. Positions are in the inner area.
 class Container {
   public:

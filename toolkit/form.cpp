@@ -48,6 +48,7 @@ struct Form::Impl {
     FrameStyle frameStyle = FrameStyle::ToolWindow;
     QColor backColor{240, 240, 240};
     QImage picture;
+    PartialPicture partialPicture;
     QList<QImage> icon;
     QString caption;
 
@@ -110,7 +111,11 @@ void Form::Load() {
     d.window->setFixedSize(d.clientSize.width() + 2 * b, d.clientSize.height() + 2 * b);
     d.clientArea->setGeometry(b, b, d.clientSize.width(), d.clientSize.height());
     d.clientArea->setBackColor(d.backColor);
-    d.clientArea->setPicture(d.picture);
+    if (d.partialPicture.part) {
+        d.clientArea->setPicture(d.partialPicture);
+    } else {
+        d.clientArea->setPicture(d.picture);
+    }
     d.window->setWindowTitle(d.caption);
     if (!d.icon.isEmpty()) {
         QIcon icon;
@@ -219,6 +224,13 @@ void Form::setBackColor(const QColor& color) {
 
 void Form::setPicture(const QImage& picture) {
     impl_->picture = picture;
+    impl_->partialPicture = {};
+    if (impl_->clientArea) impl_->clientArea->setPicture(picture);
+}
+
+void Form::setPicture(const PartialPicture& picture) {
+    impl_->picture = QImage();
+    impl_->partialPicture = picture;
     if (impl_->clientArea) impl_->clientArea->setPicture(picture);
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "toolkit/controls.h"
@@ -56,6 +57,7 @@ class Form {
     void setFrameStyle(FrameStyle style);
     void setBackColor(const QColor& color);
     void setPicture(const QImage& picture);  // drawn at the client's top left
+    void setPicture(const PartialPicture& picture);
     void setIcon(const QList<QImage>& sizes);
 
     // The client area, to create controls in. Only while loaded.

@@ -65,6 +65,22 @@ TEST(PictureLoader, LoadersReturnTheEmbeddedPictures) {
     EXPECT_EQ(assets::titlePicture().size(), QSize(640, 480));
 }
 
+// The window repaints its picture part by part: each part must be exactly
+// the pixels of the whole picture there, also where the part starts or ends
+// in the middle of the JPEG's 16 x 16 blocks.
+TEST(MainBackground, PartsEqualTheWholePicture) {
+    const QImage whole = assets::mainBackground().convertToFormat(QImage::Format_RGB32);
+    const QRect rects[] = {
+        {0, 0, 1024, 768},  {0, 0, 1, 1},       {1023, 767, 1, 1}, {7, 9, 13, 5},
+        {752, 78, 202, 62}, {58, 600, 681, 30}, {500, 0, 17, 768}, {1000, 700, 24, 68},
+    };
+    for (const QRect& r : rects) {
+        const QImage part = assets::mainBackgroundPart(r).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(part, whole.copy(r))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+}
+
 // The play field covers this area; the background keeps it plain white.
 // Only the outermost two pixels may blend with the frame around it, as the
 // JPEG compression smears a sharp edge by a pixel.

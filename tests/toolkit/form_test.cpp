@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -182,6 +184,43 @@ TEST(FormLook, BackgroundPictureIsDrawnAtTheClientTopLeft) {
     EXPECT_EQ(shot.pixelColor(49, 39), QColor(10, 200, 30));
     EXPECT_EQ(shot.pixelColor(50, 40), QColor(0, 0, 255));
     EXPECT_EQ(form.windowHandle()->title(), QStringLiteral("새싹 점프"));
+    form.Unload();
+}
+
+TEST(FormPicture, APartialPictureIsMadeOnlyWhereTheWindowRepaints) {
+    QImage picture(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 120; ++x) picture.setPixel(x, y, qRgb(x, y, 77));
+    }
+    std::vector<QRect> asked;
+    ProbeForm form;
+    tk::Label* label = nullptr;
+    form.design = [&](ProbeForm& f) {
+        f.setClientSize(150, 100);
+        f.setBackColor(QColor(0, 0, 255));
+        f.setPicture(tk::PartialPicture{picture.size(), [&](const QRect& r) {
+                                            asked.push_back(r);
+                                            return picture.copy(r);
+                                        }});
+        label = &f.client().addLabel(QRect(30, 40, 20, 10));
+    };
+    form.Show();
+    tktest::settle();
+    QImage shot = form.grab();
+    EXPECT_EQ(shot.pixel(0, 0), picture.pixel(0, 0));
+    EXPECT_EQ(shot.pixel(119, 89), picture.pixel(119, 89));
+    EXPECT_EQ(shot.pixelColor(120, 40), QColor(0, 0, 255)) << "beyond the picture";
+    for (const QRect& r : asked) EXPECT_TRUE(picture.rect().contains(r)) << "asked outside";
+
+    asked.clear();
+    label->setCaption(QStringLiteral("x"));
+    tktest::settle();
+    ASSERT_FALSE(asked.empty());
+    for (const QRect& r : asked) {
+        EXPECT_TRUE(QRect(30, 40, 20, 10).contains(r)) << "a label's repaint asked for more";
+    }
+    shot = form.grab();
+    EXPECT_EQ(shot.pixel(31, 49), picture.pixel(31, 49));
     form.Unload();
 }
 

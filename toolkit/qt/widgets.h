@@ -47,6 +47,7 @@ class ClientArea : public QWidget {
     explicit ClientArea(QWidget* parent);
     void setBackColor(const QColor& color);
     void setPicture(const QImage& picture);
+    void setPicture(const PartialPicture& picture);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -54,6 +55,7 @@ class ClientArea : public QWidget {
   private:
     QColor backColor_;
     QImage picture_;
+    PartialPicture partial_;
 };
 
 // The inner area of a picture box: shows its surface as it is.
