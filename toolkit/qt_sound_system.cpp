@@ -6,7 +6,6 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <cmath>
 #include <cstdint>
@@ -80,19 +79,15 @@ struct QtSoundSystem::Tune {
 QtSoundSystem::QtSoundSystem() = default;
 
 QtSoundSystem::~QtSoundSystem() {
-    tunes_.clear();  // their sinks are released on the tune thread before it ends
-    if (tuneThread_) {
-        tuneThread_->quit();
-        tuneThread_->wait();
-    }
+    tunes_.clear();       // their sinks are released on the tune thread...
+    tuneThread_.reset();  // ...before it ends
     current_ = nullptr;
     effects_.clear();
 }
 
-QThread& QtSoundSystem::tuneThread() {
+TuneThread& QtSoundSystem::tuneThread() {
     if (!tuneThread_) {
-        tuneThread_ = std::make_unique<QThread>();
-        tuneThread_->setObjectName(QStringLiteral("tune"));
+        tuneThread_ = std::make_unique<TuneThread>();
         tuneThread_->start();
     }
     return *tuneThread_;

@@ -14,9 +14,10 @@
 
 class QSoundEffect;
 class QTemporaryDir;
-class QThread;
 
 namespace tk {
+
+class TuneThread;
 
 class QtSoundSystem : public SoundSystem {
   public:
@@ -34,13 +35,13 @@ class QtSoundSystem : public SoundSystem {
     bool hasAudioOutput() const;
     QSoundEffect* effectFor(const QString& nativePath);
     QString defaultSoundPath();
-    QThread& tuneThread();
+    TuneThread& tuneThread();
 
     std::map<QString, std::unique_ptr<QSoundEffect>> effects_;
     QSoundEffect* current_ = nullptr;
     std::unique_ptr<QTemporaryDir> tempDir_;
     QString defaultSound_;
-    std::unique_ptr<QThread> tuneThread_;  // started with the first tune; outlives them
+    std::unique_ptr<TuneThread> tuneThread_;  // started with the first tune; outlives them
     std::map<QString, std::unique_ptr<Tune>> tunes_;
 };
 
