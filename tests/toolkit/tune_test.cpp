@@ -329,7 +329,7 @@ TEST(TuneOnASoundServer, PlayingMakesOneFloatStreamAndClosingRemovesIt) {
         EXPECT_TRUE(waitFor([&] { return tuneStreams().isEmpty(); }, 5000))
             << server.streams().join(", ").toStdString();
         // An effect is never taken for the tune: its samples are 16-bit.
-        EXPECT_TRUE(sound.playWave(folder + "missing.wav", tk::kSoundAsync) == false);
+        EXPECT_FALSE(sound.playWave(folder + "missing.wav", tk::kSoundAsync));
         EXPECT_TRUE(tuneStreams().isEmpty());
 
         EXPECT_EQ(sound.sendMediaCommand(open), tk::MediaStatus::Ok);
