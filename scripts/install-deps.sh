@@ -5,11 +5,10 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev libmpg123-dev
-  # run: sound through GStreamer, Korean fonts, Korean input
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  libgif-dev libmpg123-dev libpulse-dev
+  # run: Korean fonts
   fonts-nanum
   # assets and tests
   lame sox

@@ -106,7 +106,7 @@ class EffectFile : public ::testing::TestWithParam<const char*> {
 
 TEST_P(EffectFile, IsShort16BitPcmAt48kHz) {
     const Wav wav = load();
-    EXPECT_EQ(wav.format, 1);  // PCM: QSoundEffect cannot play anything else
+    EXPECT_EQ(wav.format, 1);  // PCM: the effect player plays nothing else
     EXPECT_EQ(wav.bits, 16);
     EXPECT_EQ(wav.rate, 48000);
     EXPECT_TRUE(wav.channels == 1 || wav.channels == 2) << wav.channels;

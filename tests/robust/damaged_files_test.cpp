@@ -21,7 +21,7 @@
 #include "robust_support.h"
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
-#include "toolkit/qt_sound_system.h"
+#include "toolkit/pulse_sound_system.h"
 
 namespace robust {
 namespace {
@@ -311,7 +311,7 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
     static constexpr QPoint kCancel{386 + 56, 360 + 16};
 
     QTemporaryDir dir_;
-    tk::QtSoundSystem sound_;
+    tk::PulseSoundSystem sound_;
     std::unique_ptr<app::Program> program_;
 };
 

@@ -12,7 +12,8 @@
 
 #include "toolkit/media_command.h"
 #include "toolkit/paths.h"
-#include "toolkit/qt_sound_system.h"
+#include "toolkit/pulse_sound_system.h"
+#include "toolkit/wave_file.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ class SoundSystem : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    tk::QtSoundSystem sound;
+    tk::PulseSoundSystem sound;
 };
 
 TEST_F(SoundSystem, WaveFilesTheEffectPlayerCanPlay) {
@@ -123,7 +124,7 @@ TEST_F(SoundSystem, WaveFilesTheEffectPlayerCanPlay) {
     };
     for (const Case& c : {Case{"box.wav", true}, Case{"deep.wav", false}, Case{"float.wav", false},
                           Case{"text.wav", false}, Case{"missing.wav", false}}) {
-        EXPECT_EQ(tk::QtSoundSystem::isPlayableWave(dir.filePath(c.name)), c.playable) << c.name;
+        EXPECT_EQ(tk::readWave(dir.filePath(c.name)).has_value(), c.playable) << c.name;
     }
 }
 

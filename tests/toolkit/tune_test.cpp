@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "toolkit/paths.h"
-#include "toolkit/qt_sound_system.h"
+#include "toolkit/pulse_sound_system.h"
 #include "toolkit/tune_decoder.h"
 
 namespace {
@@ -287,9 +287,11 @@ class NullSink {
     QProcess server_;
 };
 
-bool mapsGStreamer() {
+bool mapsAMediaFramework() {
     QFile maps("/proc/self/maps");
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libgst");
+    if (!maps.open(QIODevice::ReadOnly)) return false;
+    const QByteArray all = maps.readAll();
+    return all.contains("libgst") || all.contains("libQt6Multimedia");
 }
 
 bool waitFor(const std::function<bool()>& condition, int ms) {
@@ -308,14 +310,14 @@ TEST(TuneOnASoundServer, PlayingMakesOneFloatStreamAndClosingRemovesIt) {
     ASSERT_TRUE(dir.isValid());
     NullSink server(dir.path());
     if (!server.running()) GTEST_SKIP() << "no PulseAudio here";
-    // Before anything of Qt Multimedia connects: it keeps its first server.
+    // Before the sound system connects: it keeps its first server.
     qputenv("PULSE_SERVER", server.address().toUtf8());
     ASSERT_TRUE(QFile::copy(QStringLiteral(SKYJUMP_TUNE_FILE), dir.filePath("bg.mp3")));
     const QString folder = tk::withTrailingSeparator(tk::programPathFromNative(dir.path()));
     const QString open = "open \"" + folder + "bg.mp3\" alias mp wait";
     const auto tuneStreams = [&] { return server.streams().filter("float32le"); };
     {
-        tk::QtSoundSystem sound;
+        tk::PulseSoundSystem sound;
         ASSERT_EQ(sound.sendMediaCommand(open), tk::MediaStatus::Ok);
         ASSERT_EQ(sound.sendMediaCommand("play mp repeat"), tk::MediaStatus::Ok);
         EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, 8000))
@@ -335,10 +337,50 @@ TEST(TuneOnASoundServer, PlayingMakesOneFloatStreamAndClosingRemovesIt) {
         EXPECT_EQ(sound.sendMediaCommand(open), tk::MediaStatus::Ok);
         EXPECT_EQ(sound.sendMediaCommand("play mp repeat"), tk::MediaStatus::Ok);
         EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, 8000));
-        EXPECT_FALSE(mapsGStreamer()) << "the media framework got loaded";
+        EXPECT_FALSE(mapsAMediaFramework()) << "a media framework got loaded";
     }
     // The sound system's end releases a tune still playing.
     EXPECT_TRUE(waitFor([&] { return tuneStreams().isEmpty(); }, 5000));
+}
+
+TEST(EffectsOnASoundServer, OneEffectAtATimeEachEndingByItself) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    NullSink server(dir.path());
+    if (!server.running()) GTEST_SKIP() << "no PulseAudio here";
+    qputenv("PULSE_SERVER", server.address().toUtf8());
+    // Half a second of 16-bit mono silence, then the same file cut short.
+    QByteArray wave = "RIFF" + QByteArray(4, '\0') + "WAVEfmt ";
+    const char fmt[] = {16, 0, 0, 0, 1, 0, 1, 0, char(0x80), char(0xbb),
+                        0,  0, 0, 0, 0, 0, 2, 0, 16,         0};
+    wave += QByteArray(fmt, sizeof fmt);
+    const int bytes = 48000;
+    wave += "data" + QByteArray::fromRawData(reinterpret_cast<const char*>(&bytes), 4);
+    for (const auto& [name, body] : {std::pair{"half.wav", wave + QByteArray(bytes, '\0')},
+                                     std::pair{"short.wav", wave + QByteArray(1000, '\0')}}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    const QString folder = tk::withTrailingSeparator(tk::programPathFromNative(dir.path()));
+    const auto effectStreams = [&] { return server.streams().filter("s16le"); };
+    {
+        tk::PulseSoundSystem sound;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(sound.playWave(folder + "half.wav", tk::kSoundAsync));
+            EXPECT_LE(effectStreams().size(), 1) << "an effect was not cut off";
+        }
+        EXPECT_TRUE(waitFor([&] { return effectStreams().size() == 1; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return effectStreams().isEmpty(); }, 5000))
+            << "the effect did not end by itself";
+        EXPECT_TRUE(sound.playWave(folder + "short.wav", tk::kSoundAsync));
+        EXPECT_FALSE(sound.playWave(folder + "missing.wav", tk::kSoundAsync));  // the beep
+        EXPECT_TRUE(waitFor([&] { return effectStreams().isEmpty(); }, 5000))
+            << server.streams().join(", ").toStdString();
+        EXPECT_TRUE(sound.playWave(folder + "half.wav", tk::kSoundAsync));
+    }
+    // The end of the sound system ends an effect still playing.
+    EXPECT_TRUE(waitFor([&] { return effectStreams().isEmpty(); }, 5000));
 }
 
 }  // namespace
