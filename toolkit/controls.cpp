@@ -117,13 +117,11 @@ void PictureBox::refresh() {
     const ChangeList changes = surface_->takeChanges();
     QWidget* inner = area();
     if (!inner->isVisible() || changes.empty()) return;
-    if (changes.size() == 1) {
-        inner->repaint(*changes.begin());
-        return;
-    }
-    QRegion region;
-    for (const QRect& r : changes) region += r;
-    inner->repaint(region);
+    // One rectangle around them all: the parts lie close together (where the
+    // runner was and is), and a plain rectangle takes Qt's fastest copy.
+    QRect all;
+    for (const QRect& r : changes) all |= r;
+    inner->repaint(all);
 }
 
 // --- Label ---
