@@ -22,8 +22,9 @@ constexpr char kApplicationName[] = "Skyjump";
 // How long the first sound call may wait for the connection begun at start.
 constexpr int kConnectWaitMs = 1000;
 constexpr int kConnectPollMs = 2;
-// Samples kept ahead in the server: the tune's thread wakes a few times a second.
-constexpr int kBufferMs = 250;
+// Samples kept ahead in the server: the sound thread wakes a few times a
+// second. Stopping disconnects at once, so none of it is heard late.
+constexpr int kBufferMs = 1000;
 constexpr int kStartMs = 10;
 // Beyond a sound's length, for the server's own delay, before its stream goes.
 constexpr pa_usec_t kTailUsec = 500000;
