@@ -204,10 +204,8 @@ class Scenario:
         return field_image.crop(0, top, field_image.width, bottom - top)
 
     def tune_streams(self):
-        # Effects and tune both reach the sound server through Qt's audio sink,
-        # named alike ("QtmPulseStream-<pid>-..."). The tune alone is sent as
-        # 32-bit float samples: the effect player takes only 8- and 16-bit
-        # waves, and its default beep is 16-bit.
+        # The tune alone is sent as 32-bit float samples: the effect player
+        # takes only 8- and 16-bit waves, and its default beep is 16-bit.
         import json  # only here: this check alone reads the server's JSON listing
         out = subprocess.run([session.tool("pactl"), "--format=json", "list", "sink-inputs"],
                              env=self.d.env(), check=True, stdout=subprocess.PIPE,

@@ -1,6 +1,7 @@
 // The tune's decoder on the real bg.mp3, without any sound device: which files
 // open, the length of a pass, the join of the loop, and damaged streams. Then,
-// where PulseAudio is installed, the tune on a private null sink.
+// where PulseAudio is installed, the tune and the effects on a private null
+// sink.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -305,23 +307,32 @@ bool waitFor(const std::function<bool()>& condition, int ms) {
     return true;
 }
 
-TEST(TuneOnASoundServer, PlayingMakesOneFloatStreamAndClosingRemovesIt) {
+// A private sound server for one test; the test is skipped without PulseAudio.
+class OnASoundServer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        server = std::make_unique<NullSink>(dir.path());
+        if (!server->running()) GTEST_SKIP() << "no PulseAudio here";
+        // Before the sound system connects: it keeps its first server.
+        qputenv("PULSE_SERVER", server->address().toUtf8());
+    }
+
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    NullSink server(dir.path());
-    if (!server.running()) GTEST_SKIP() << "no PulseAudio here";
-    // Before the sound system connects: it keeps its first server.
-    qputenv("PULSE_SERVER", server.address().toUtf8());
+    std::unique_ptr<NullSink> server;
+};
+
+TEST_F(OnASoundServer, TunePlayingMakesOneFloatStreamAndClosingRemovesIt) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(SKYJUMP_TUNE_FILE), dir.filePath("bg.mp3")));
     const QString folder = tk::withTrailingSeparator(tk::programPathFromNative(dir.path()));
     const QString open = "open \"" + folder + "bg.mp3\" alias mp wait";
-    const auto tuneStreams = [&] { return server.streams().filter("float32le"); };
+    const auto tuneStreams = [&] { return server->streams().filter("float32le"); };
     {
         tk::PulseSoundSystem sound;
         ASSERT_EQ(sound.sendMediaCommand(open), tk::MediaStatus::Ok);
         ASSERT_EQ(sound.sendMediaCommand("play mp repeat"), tk::MediaStatus::Ok);
         EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, 8000))
-            << server.streams().join(", ").toStdString();
+            << server->streams().join(", ").toStdString();
         EXPECT_EQ(sound.sendMediaCommand("play mp repeat"), tk::MediaStatus::Ok);
         EXPECT_EQ(sound.sendMediaCommand("stop mp "), tk::MediaStatus::Ok);
         EXPECT_TRUE(waitFor([&] { return tuneStreams().isEmpty(); }, 5000));
@@ -329,7 +340,7 @@ TEST(TuneOnASoundServer, PlayingMakesOneFloatStreamAndClosingRemovesIt) {
         EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, 8000));
         EXPECT_EQ(sound.sendMediaCommand("close mp "), tk::MediaStatus::Ok);
         EXPECT_TRUE(waitFor([&] { return tuneStreams().isEmpty(); }, 5000))
-            << server.streams().join(", ").toStdString();
+            << server->streams().join(", ").toStdString();
         // An effect is never taken for the tune: its samples are 16-bit.
         EXPECT_FALSE(sound.playWave(folder + "missing.wav", tk::kSoundAsync));
         EXPECT_TRUE(tuneStreams().isEmpty());
@@ -343,12 +354,7 @@ TEST(TuneOnASoundServer, PlayingMakesOneFloatStreamAndClosingRemovesIt) {
     EXPECT_TRUE(waitFor([&] { return tuneStreams().isEmpty(); }, 5000));
 }
 
-TEST(EffectsOnASoundServer, OneEffectAtATimeEachEndingByItself) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    NullSink server(dir.path());
-    if (!server.running()) GTEST_SKIP() << "no PulseAudio here";
-    qputenv("PULSE_SERVER", server.address().toUtf8());
+TEST_F(OnASoundServer, OneEffectAtATimeEachEndingByItself) {
     // Half a second of 16-bit mono silence, then the same file cut short.
     QByteArray wave = "RIFF" + QByteArray(4, '\0') + "WAVEfmt ";
     const char fmt[] = {16, 0, 0, 0, 1, 0, 1, 0, char(0x80), char(0xbb),
@@ -363,7 +369,7 @@ TEST(EffectsOnASoundServer, OneEffectAtATimeEachEndingByItself) {
         f.write(body);
     }
     const QString folder = tk::withTrailingSeparator(tk::programPathFromNative(dir.path()));
-    const auto effectStreams = [&] { return server.streams().filter("s16le"); };
+    const auto effectStreams = [&] { return server->streams().filter("s16le"); };
     {
         tk::PulseSoundSystem sound;
         for (int i = 0; i < 5; ++i) {
@@ -376,7 +382,7 @@ TEST(EffectsOnASoundServer, OneEffectAtATimeEachEndingByItself) {
         EXPECT_TRUE(sound.playWave(folder + "short.wav", tk::kSoundAsync));
         EXPECT_FALSE(sound.playWave(folder + "missing.wav", tk::kSoundAsync));  // the beep
         EXPECT_TRUE(waitFor([&] { return effectStreams().isEmpty(); }, 5000))
-            << server.streams().join(", ").toStdString();
+            << server->streams().join(", ").toStdString();
         EXPECT_TRUE(sound.playWave(folder + "half.wav", tk::kSoundAsync));
     }
     // The end of the sound system ends an effect still playing.
