@@ -21,15 +21,9 @@ FRAMES_PER_SECOND=20
 [[ -x $APP_DIR/skyjump ]] || { echo "no program at $APP_DIR/skyjump: build it first (scripts/build.sh)"; exit 2; }
 
 WORK=$(mktemp -d)
-cleanup() {
-  [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null || true
-  [[ -n ${PULSE_PID:-} ]] && kill "$PULSE_PID" 2>/dev/null || true
-  [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
 # shellcheck source=../tests/headless.sh
 source tests/headless.sh
+trap stop_headless EXIT
 
 gcc -O2 -shared -fPIC -Wall -Wextra -o "$WORK/alloc_count.so" bench/alloc_count.c
 # A copy of the application folder: the run never touches the real stage file.

@@ -1,6 +1,6 @@
 # Sourced by the scripts that run the real program: its own X server and,
 # when PulseAudio is installed, its own sound server with a null sink, both
-# kept in the folder WORK. The caller kills XVFB_PID and PULSE_PID at exit.
+# kept in the folder WORK. `trap stop_headless EXIT` ends them at exit.
 
 # start_xvfb WORK: sets XVFB_PID and exports DISPLAY; fails when Xvfb does not come up.
 start_xvfb() {
@@ -29,4 +29,13 @@ start_pulse() {
   for _ in $(seq 50); do [[ -S $PULSE_RUNTIME_PATH/native ]] && return 0; sleep 0.1; done
   unset PULSE_SERVER
   return 1
+}
+
+# stop_headless: ends the program (APP_PID), the sound and X servers, and
+# removes the folder WORK.
+stop_headless() {
+  [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null || true
+  [[ -n ${PULSE_PID:-} ]] && kill "$PULSE_PID" 2>/dev/null || true
+  [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null || true
+  [[ -n ${WORK:-} ]] && rm -rf "$WORK"
 }

@@ -13,14 +13,8 @@ STAGE_SOURCE=$2
 CASE=$3
 
 WORK=$(mktemp -d)
-cleanup() {
-  [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null || true
-  [[ -n ${PULSE_PID:-} ]] && kill "$PULSE_PID" 2>/dev/null || true
-  [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/../headless.sh"
+trap stop_headless EXIT
 fail() {
   echo "FAIL ($CASE): $*"
   [[ -f $WORK/log ]] && cat "$WORK/log"
