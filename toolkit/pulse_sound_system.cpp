@@ -97,8 +97,7 @@ struct PulseSoundSystem::Playback {
     pa_mainloop_api* api = nullptr;
     int bytesPerFrame = 1;
     std::size_t bytesPerSecond = 1;
-    // Writes up to n bytes of whole frames; 0 once the sound has ended.
-    std::function<std::size_t(char*, std::size_t)> fill;
+    Fill fill;
     bool whole = false;  // fill has every sample at hand: no decoding
     bool ended = false;
     pa_usec_t started = 0;
@@ -165,7 +164,8 @@ bool PulseSoundSystem::hasAudioOutput() {
 
 std::unique_ptr<PulseSoundSystem::Playback> PulseSoundSystem::startPlayback(int rate, int channels,
                                                                             int bitsPerSample,
-                                                                            const QString& name) {
+                                                                            const QString& name,
+                                                                            Fill fill, bool whole) {
     pa_sample_spec spec{};
     spec.format = bitsPerSample == 8    ? PA_SAMPLE_U8
                   : bitsPerSample == 16 ? PA_SAMPLE_S16LE
@@ -180,6 +180,8 @@ std::unique_ptr<PulseSoundSystem::Playback> PulseSoundSystem::startPlayback(int 
     playback->bytesPerFrame = int(pa_frame_size(&spec));
     playback->bytesPerSecond = pa_bytes_per_second(&spec);
     playback->started = pa_rtclock_now();
+    playback->fill = std::move(fill);
+    playback->whole = whole;
     pa_proplist* props = pa_proplist_new();
     const QByteArray mediaName = name.toUtf8();
     pa_proplist_sets(props, PA_PROP_MEDIA_NAME, mediaName.constData());
@@ -253,18 +255,17 @@ bool PulseSoundSystem::playWave(const QString& name, unsigned flags) {
     stopPlayback(effect_);  // a new effect cuts off the one still playing
     WaveSound sound = playable ? std::move(*wave) : defaultBeep();
     const QString mediaName = playable ? QFileInfo(native).fileName() : QStringLiteral("beep");
-    LoopLock lock(server_->loop);
-    effect_ = startPlayback(sound.rate, sound.channels, sound.bitsPerSample, mediaName);
-    if (!effect_) return false;
-    effect_->whole = true;
-    effect_->fill = [samples = std::move(sound.samples), at = qsizetype(0)](
-                        char* out, std::size_t room) mutable -> std::size_t {
+    Fill fill = [samples = std::move(sound.samples), at = qsizetype(0)](
+                    char* out, std::size_t room) mutable -> std::size_t {
         const auto n = std::min<qsizetype>(qsizetype(room), samples.size() - at);
         std::memcpy(out, samples.constData() + at, std::size_t(n));
         at += n;
         return std::size_t(n);
     };
-    return playable;
+    LoopLock lock(server_->loop);
+    effect_ = startPlayback(sound.rate, sound.channels, sound.bitsPerSample, mediaName,
+                            std::move(fill), true);
+    return effect_ && playable;
 }
 
 MediaStatus PulseSoundSystem::sendMediaCommand(const QString& command) {
@@ -298,13 +299,12 @@ MediaStatus PulseSoundSystem::sendMediaCommand(const QString& command) {
             tune.playback.reset();
             decoder.rewind();
             decoder.setLooping(cmd.repeat);
-            tune.playback =
-                startPlayback(decoder.sampleRate(), TuneDecoder::kChannels, 32, tune.fileName);
-            if (tune.playback) {
-                tune.playback->fill = [&decoder](char* out, std::size_t room) {
+            tune.playback = startPlayback(
+                decoder.sampleRate(), TuneDecoder::kChannels, 32, tune.fileName,
+                [&decoder](char* out, std::size_t room) {
                     return std::size_t(std::max<qint64>(0, decoder.read(out, qint64(room))));
-                };
-            }
+                },
+                false);
             break;
         }
         case MediaCommand::Verb::Stop:

@@ -7,6 +7,8 @@
 // no call ever waits for a sound.
 
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -33,9 +35,13 @@ class PulseSoundSystem : public SoundSystem {
     struct Server;
     struct Playback;
     struct Tune;
+    // Writes up to n bytes of whole frames; 0 once the sound has ended.
+    using Fill = std::function<std::size_t(char*, std::size_t)>;
 
+    // A stream of 8- or 16-bit integer, or (bitsPerSample 32) float samples,
+    // fed from fill; whole when fill has every sample at hand. Needs the lock.
     std::unique_ptr<Playback> startPlayback(int rate, int channels, int bitsPerSample,
-                                            const QString& name);
+                                            const QString& name, Fill fill, bool whole);
     // Both need the library's lock; stopPlayback takes it itself.
     static void releaseStream(Playback& playback);
     void stopPlayback(std::unique_ptr<Playback>& playback);
