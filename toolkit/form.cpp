@@ -47,8 +47,7 @@ struct Form::Impl {
     QSize clientSize{320, 240};
     FrameStyle frameStyle = FrameStyle::ToolWindow;
     QColor backColor{240, 240, 240};
-    QImage picture;
-    PartialPicture partialPicture;
+    PartialPicture picture;
     QList<QImage> icon;
     QString caption;
 
@@ -111,11 +110,7 @@ void Form::Load() {
     d.window->setFixedSize(d.clientSize.width() + 2 * b, d.clientSize.height() + 2 * b);
     d.clientArea->setGeometry(b, b, d.clientSize.width(), d.clientSize.height());
     d.clientArea->setBackColor(d.backColor);
-    if (d.partialPicture.part) {
-        d.clientArea->setPicture(d.partialPicture);
-    } else {
-        d.clientArea->setPicture(d.picture);
-    }
+    d.clientArea->setPicture(d.picture);
     d.window->setWindowTitle(d.caption);
     if (!d.icon.isEmpty()) {
         QIcon icon;
@@ -223,14 +218,13 @@ void Form::setBackColor(const QColor& color) {
 }
 
 void Form::setPicture(const QImage& picture) {
-    impl_->picture = picture;
-    impl_->partialPicture = {};
-    if (impl_->clientArea) impl_->clientArea->setPicture(picture);
+    // Three bytes a pixel hold an opaque picture exactly.
+    const QImage kept = picture.convertToFormat(QImage::Format_RGB888);
+    setPicture(PartialPicture{kept.size(), [kept](const QRect& rect) { return kept.copy(rect); }});
 }
 
 void Form::setPicture(const PartialPicture& picture) {
-    impl_->picture = QImage();
-    impl_->partialPicture = picture;
+    impl_->picture = picture;
     if (impl_->clientArea) impl_->clientArea->setPicture(picture);
 }
 

@@ -118,17 +118,8 @@ void ClientArea::setBackColor(const QColor& color) {
     update();
 }
 
-void ClientArea::setPicture(const QImage& picture) {
-    // Three bytes a pixel hold an opaque picture exactly; a window's picture
-    // is large and painted only where the window is uncovered or changes.
-    picture_ = picture.convertToFormat(QImage::Format_RGB888);
-    partial_ = {};
-    update();
-}
-
 void ClientArea::setPicture(const PartialPicture& picture) {
-    picture_ = QImage();
-    partial_ = picture;
+    picture_ = picture;
     update();
 }
 
@@ -136,26 +127,21 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect dirty = event->rect();
     p.fillRect(dirty, backColor_);
-    if (!picture_.isNull()) {
-        const QRect part = dirty.intersected(picture_.rect());
-        if (!part.isEmpty()) p.drawImage(part.topLeft(), picture_, part);
-    }
-    if (partial_.part) {
-        // Parts far apart are made one by one, a few at most.
-        constexpr int kMostParts = 4;
-        const QRect whole(QPoint(0, 0), partial_.size);
-        const QRegion& region = event->region();
-        auto draw = [&](const QRect& r) {
-            const QRect need = r & whole;
-            if (need.isEmpty()) return;
-            const QImage part = partial_.part(need);
-            if (!part.isNull()) p.drawImage(need.topLeft(), part);
-        };
-        if (region.rectCount() <= kMostParts) {
-            for (const QRect& r : region) draw(r);
-        } else {
-            draw(dirty);
-        }
+    if (!picture_.part) return;
+    // Parts far apart are made one by one, a few at most.
+    constexpr int kMostParts = 4;
+    const QRect whole(QPoint(0, 0), picture_.size);
+    const QRegion& region = event->region();
+    auto draw = [&](const QRect& r) {
+        const QRect need = r & whole;
+        if (need.isEmpty()) return;
+        const QImage part = picture_.part(need);
+        if (!part.isNull()) p.drawImage(need.topLeft(), part);
+    };
+    if (region.rectCount() <= kMostParts) {
+        for (const QRect& r : region) draw(r);
+    } else {
+        draw(dirty);
     }
 }
 

@@ -46,7 +46,6 @@ class ClientArea : public QWidget {
   public:
     explicit ClientArea(QWidget* parent);
     void setBackColor(const QColor& color);
-    void setPicture(const QImage& picture);
     void setPicture(const PartialPicture& picture);
 
   protected:
@@ -54,8 +53,7 @@ class ClientArea : public QWidget {
 
   private:
     QColor backColor_;
-    QImage picture_;
-    PartialPicture partial_;
+    PartialPicture picture_;
 };
 
 // The inner area of a picture box: shows its surface as it is.
