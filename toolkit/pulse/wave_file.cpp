@@ -1,4 +1,4 @@
-#include "toolkit/wave_file.h"
+#include "toolkit/pulse/wave_file.h"
 
 #include <QFile>
 #include <QFileInfo>

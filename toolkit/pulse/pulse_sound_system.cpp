@@ -1,4 +1,4 @@
-#include "toolkit/pulse_sound_system.h"
+#include "toolkit/pulse/pulse_sound_system.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <functional>
 
-#include "toolkit/media_command.h"
+#include "toolkit/pulse/media_command.h"
 #include "toolkit/paths.h"
-#include "toolkit/tune_decoder.h"
-#include "toolkit/wave_file.h"
+#include "toolkit/pulse/tune_decoder.h"
+#include "toolkit/pulse/wave_file.h"
 
 namespace tk {
 

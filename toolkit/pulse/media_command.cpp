@@ -1,4 +1,4 @@
-#include "toolkit/media_command.h"
+#include "toolkit/pulse/media_command.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "toolkit/tune_decoder.h"
+#include "toolkit/pulse/tune_decoder.h"
 
 #include <mpg123.h>
 
