@@ -1,0 +1,1 @@
+#include "data/stage_location.h"

@@ -1,0 +1,1 @@
+#include "toolkit/user_folders.h"
