@@ -2,7 +2,7 @@
 // The platform's sound services, in the shape the game calls them: a wave
 // call for short effects and a media command-string call for the tune.
 
-#include <QString>
+#include <string>
 
 namespace tk {
 
@@ -26,11 +26,11 @@ class SoundSystem {
     // playing; a missing or unplayable file plays the built-in default sound.
     // The name uses "\" as the folder separator. Returns whether the named
     // file itself is playing.
-    virtual bool playWave(const QString& name, unsigned flags) = 0;
+    virtual bool playWave(const std::u16string& name, unsigned flags) = 0;
 
     // Carries out one media command string, e.g. "open \"…\\bg.mp3\" alias mp wait",
     // "play mp repeat", "stop mp ", "close mp ".
-    virtual MediaStatus sendMediaCommand(const QString& command) = 0;
+    virtual MediaStatus sendMediaCommand(const std::u16string& command) = 0;
 };
 
 }  // namespace tk

@@ -3,100 +3,125 @@
 // where PulseAudio is installed, the tune and the effects on a private null
 // sink.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <ios>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "toolkit/paths.h"
-#include "toolkit/pulse_sound_system.h"
-#include "toolkit/tune_decoder.h"
+#include "toolkit/pulse/pulse_sound_system.h"
+#include "toolkit/pulse/tune_decoder.h"
+#include "toolkit/text.h"
+
+extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using tk::TuneDecoder;
+using Clock = std::chrono::steady_clock;
 
 constexpr double kTuneSeconds = 32.0;  // bg.mp3 is made for exactly this long
 
-QByteArray tuneBytes() {
-    QFile file(QStringLiteral(SKYJUMP_TUNE_FILE));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
+std::string tuneBytes() {
+    std::ifstream in(SKYJUMP_TUNE_FILE, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::unique_ptr<TuneDecoder> decoderOver(const QByteArray& bytes) {
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    return TuneDecoder::open(std::move(buffer));
+std::unique_ptr<TuneDecoder> decoderOver(const std::string& bytes) {
+    return TuneDecoder::open(std::make_unique<std::istringstream>(bytes, std::ios::binary));
 }
 
 // Reads n frames (fewer at the end) in chunks of the given size.
-std::vector<float> readFrames(TuneDecoder& decoder, qint64 frames, qint64 chunkBytes = 1 << 16) {
+std::vector<float> readFrames(TuneDecoder& decoder, std::int64_t frames,
+                              std::int64_t chunkBytes = 1 << 16) {
     std::vector<float> samples(size_t(frames) * TuneDecoder::kChannels);
     char* out = reinterpret_cast<char*>(samples.data());
-    const qint64 wanted = frames * TuneDecoder::kBytesPerFrame;
-    qint64 got = 0;
+    const std::int64_t wanted = frames * TuneDecoder::kBytesPerFrame;
+    std::int64_t got = 0;
     while (got < wanted) {
-        const qint64 n = decoder.read(out + got, std::min(chunkBytes, wanted - got));
+        const std::int64_t n = decoder.read(out + got, std::min(chunkBytes, wanted - got));
         if (n == 0) break;
         EXPECT_EQ(n % TuneDecoder::kBytesPerFrame, 0) << "a partial frame";
         got += n;
     }
-    samples.resize(size_t(got / sizeof(float)));
+    samples.resize(size_t(got / std::int64_t(sizeof(float))));
     return samples;
 }
 
-qint64 framesToEnd(TuneDecoder& decoder, qint64 chunkBytes = 1 << 16) {
-    std::vector<char> buffer(size_t(std::max<qint64>(chunkBytes, TuneDecoder::kBytesPerFrame)));
-    qint64 total = 0;
-    while (qint64 n = decoder.read(buffer.data(), chunkBytes)) total += n;
+std::int64_t framesToEnd(TuneDecoder& decoder, std::int64_t chunkBytes = 1 << 16) {
+    std::vector<char> buffer(
+        size_t(std::max<std::int64_t>(chunkBytes, TuneDecoder::kBytesPerFrame)));
+    std::int64_t total = 0;
+    while (std::int64_t n = decoder.read(buffer.data(), chunkBytes)) total += n;
     return total / TuneDecoder::kBytesPerFrame;
 }
 
+// A scratch folder for one test, removed with everything in it.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string name = (fs::temp_directory_path() / "skyjump-tune-XXXXXX").string();
+        if (::mkdtemp(name.data())) path_ = name;
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        if (!path_.empty()) fs::remove_all(path_, error);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    bool isValid() const { return !path_.empty(); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
 TEST(TuneDecoder, OpensOnlyRegularFilesWithAnMp3StreamAndNeverBlocks) {
-    QTemporaryDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray tune = tuneBytes();
-    ASSERT_FALSE(tune.isEmpty()) << SKYJUMP_TUNE_FILE;
+    const std::string tune = tuneBytes();
+    ASSERT_FALSE(tune.empty()) << SKYJUMP_TUNE_FILE;
     std::mt19937 random(7);
-    QByteArray noise(65536, '\0');
+    std::string noise(65536, '\0');
     for (char& c : noise) c = char(random());
-    auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream f(dir.path() / name, std::ios::binary);
+        ASSERT_TRUE(f << bytes) << name;
     };
     write("tune.mp3", tune);
-    write("cut.mp3", tune.left(tune.size() / 50));
+    write("cut.mp3", tune.substr(0, tune.size() / 50));
     write("empty.mp3", {});
-    write("pattern.mp3", QByteArray(1000, '\x55'));
+    write("pattern.mp3", std::string(1000, '\x55'));
     write("noise.mp3", noise);
-    write("wave.mp3", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(40, '\0'));
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.mp3"));
-    ASSERT_EQ(::mkfifo(dir.filePath("fifo.mp3").toLocal8Bit().constData(), 0644), 0);
-    ASSERT_EQ(::symlink(dir.filePath("nowhere").toLocal8Bit().constData(),
-                        dir.filePath("dangling.mp3").toLocal8Bit().constData()),
-              0);
-    ASSERT_EQ(::symlink(dir.filePath("tune.mp3").toLocal8Bit().constData(),
-                        dir.filePath("link.mp3").toLocal8Bit().constData()),
-              0);
+    write("wave.mp3", std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(40, '\0'));
+    ASSERT_TRUE(fs::create_directory(dir.path() / "folder.mp3"));
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo.mp3").c_str(), 0644), 0);
+    fs::create_symlink(dir.path() / "nowhere", dir.path() / "dangling.mp3");
+    fs::create_symlink(dir.path() / "tune.mp3", dir.path() / "link.mp3");
 
     struct Case {
         const char* name;
@@ -108,10 +133,9 @@ TEST(TuneDecoder, OpensOnlyRegularFilesWithAnMp3StreamAndNeverBlocks) {
         {"noise.mp3", false},   {"wave.mp3", false},     {"folder.mp3", false},
         {"fifo.mp3", false},    {"dangling.mp3", false}, {"", false},
     };
-    QElapsedTimer clock;
-    clock.start();
+    const auto start = Clock::now();
     for (const Case& c : cases) {
-        const QString path = *c.name ? dir.filePath(c.name) : QString();
+        const fs::path path = *c.name ? dir.path() / c.name : fs::path();
         auto decoder = TuneDecoder::openFile(path);
         EXPECT_EQ(decoder != nullptr, c.opens) << c.name;
         if (decoder) {
@@ -120,7 +144,15 @@ TEST(TuneDecoder, OpensOnlyRegularFilesWithAnMp3StreamAndNeverBlocks) {
         }
     }
     // Generous bound: opening a FIFO would never return at all.
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(TuneDecoder, TakesOnlyAGoodSeekableStream) {
+    EXPECT_FALSE(TuneDecoder::open(nullptr));
+    auto failed = std::make_unique<std::istringstream>(tuneBytes(), std::ios::binary);
+    failed->setstate(std::ios::badbit);
+    EXPECT_FALSE(TuneDecoder::open(std::move(failed)));
+    EXPECT_TRUE(decoderOver(tuneBytes()));
 }
 
 class TunePass : public ::testing::Test {
@@ -137,9 +169,9 @@ class TunePass : public ::testing::Test {
 TEST_F(TunePass, EveryPassIsTheTunesExactLengthWhateverTheReadSizes) {
     // Gapless decoding drops the encoder's delay and padding: without it each
     // pass would be about a thousand frames longer, a gap at every join.
-    const qint64 expected = std::llround(kTuneSeconds * rate);
-    const qint64 chunks[] = {9, 8 * 441 + 3, 3840, 1 << 16, 1 << 22};
-    for (qint64 chunk : chunks) {
+    const std::int64_t expected = std::llround(kTuneSeconds * rate);
+    const std::int64_t chunks[] = {9, 8 * 441 + 3, 3840, 1 << 16, 1 << 22};
+    for (std::int64_t chunk : chunks) {
         decoder->rewind();
         EXPECT_EQ(framesToEnd(*decoder, chunk), expected) << "chunks of " << chunk;
         EXPECT_TRUE(decoder->finished());
@@ -147,7 +179,7 @@ TEST_F(TunePass, EveryPassIsTheTunesExactLengthWhateverTheReadSizes) {
 }
 
 TEST_F(TunePass, WithoutLoopingItEndsForGoodUntilRewound) {
-    const qint64 frames = framesToEnd(*decoder);
+    const std::int64_t frames = framesToEnd(*decoder);
     char buffer[64];
     EXPECT_EQ(decoder->read(buffer, sizeof buffer), 0);
     EXPECT_TRUE(decoder->finished());
@@ -158,11 +190,11 @@ TEST_F(TunePass, WithoutLoopingItEndsForGoodUntilRewound) {
 }
 
 // Frames in a row, from the first given, where both channels are near silent.
-qint64 quietRun(const std::vector<float>& samples, qint64 from, int step) {
+std::int64_t quietRun(const std::vector<float>& samples, std::int64_t from, int step) {
     constexpr float kQuiet = 1e-4f;  // -80 dB
-    const qint64 frames = qint64(samples.size()) / TuneDecoder::kChannels;
-    qint64 run = 0;
-    for (qint64 f = from; f >= 0 && f < frames; f += step, ++run) {
+    const std::int64_t frames = std::int64_t(samples.size()) / TuneDecoder::kChannels;
+    std::int64_t run = 0;
+    for (std::int64_t f = from; f >= 0 && f < frames; f += step, ++run) {
         if (std::fabs(samples[size_t(f) * 2]) >= kQuiet ||
             std::fabs(samples[size_t(f) * 2 + 1]) >= kQuiet) {
             break;
@@ -172,11 +204,11 @@ qint64 quietRun(const std::vector<float>& samples, qint64 from, int step) {
 }
 
 TEST_F(TunePass, LoopingJoinsTheEndToTheBeginningWithoutAGap) {
-    const qint64 pass = std::llround(kTuneSeconds * rate);
-    const qint64 after = rate / 2;
+    const std::int64_t pass = std::llround(kTuneSeconds * rate);
+    const std::int64_t after = rate / 2;
     decoder->setLooping(true);
     const std::vector<float> samples = readFrames(*decoder, pass + after);
-    ASSERT_EQ(qint64(samples.size()), (pass + after) * TuneDecoder::kChannels);
+    ASSERT_EQ(std::int64_t(samples.size()), (pass + after) * TuneDecoder::kChannels);
     EXPECT_EQ(decoder->loopsDone(), 1);
     EXPECT_FALSE(decoder->finished());
 
@@ -187,8 +219,8 @@ TEST_F(TunePass, LoopingJoinsTheEndToTheBeginningWithoutAGap) {
     }
     // The join adds no silence: the quiet frames across it are just the
     // tune's own quiet end and quiet start.
-    const qint64 quietEnd = quietRun(samples, pass - 1, -1);
-    const qint64 quietStart = quietRun(samples, 0, 1);
+    const std::int64_t quietEnd = quietRun(samples, pass - 1, -1);
+    const std::int64_t quietStart = quietRun(samples, 0, 1);
     EXPECT_EQ(quietRun(samples, pass - quietEnd, 1), quietEnd + quietStart);
     EXPECT_LT(quietEnd + quietStart, rate / 20) << "the tune itself ends or starts in silence";
     // No click: the step across the join is no larger than the steps around it.
@@ -205,106 +237,187 @@ TEST_F(TunePass, LoopingJoinsTheEndToTheBeginningWithoutAGap) {
 }
 
 // A file whose reading fails for good once so many bytes were read: a
-// damaged disk, or a file taken away while it plays.
-class FailingBuffer : public QBuffer {
+// damaged disk, or a file taken away while it plays. The stream marks the
+// failure as a read error (its bad bit), not as the file's end.
+class FailingBuffer : public std::streambuf {
   public:
-    explicit FailingBuffer(qint64 failAfter) : left_(failAfter) {}
+    FailingBuffer(std::string bytes, std::size_t failAfter)
+        : bytes_(std::move(bytes)), left_(failAfter) {
+        setg(bytes_.data(), bytes_.data(), bytes_.data());
+    }
 
   protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (left_ <= 0) return -1;
-        const qint64 n = QBuffer::readData(data, std::min(maxSize, left_));
-        left_ -= std::max<qint64>(n, 0);
-        return n;
+    int_type underflow() override {
+        const std::size_t at = position();
+        if (at >= bytes_.size()) return traits_type::eof();
+        if (left_ == 0) throw std::ios_base::failure("the file can no longer be read");
+        const std::size_t n = std::min({kStep, left_, bytes_.size() - at});
+        left_ -= n;
+        setg(bytes_.data(), bytes_.data() + at, bytes_.data() + at + n);
+        return traits_type::to_int_type(*gptr());
+    }
+    pos_type seekoff(off_type offset, std::ios_base::seekdir dir,
+                     std::ios_base::openmode) override {
+        const off_type base = dir == std::ios_base::beg   ? 0
+                              : dir == std::ios_base::cur ? off_type(position())
+                                                          : off_type(bytes_.size());
+        return seekpos(pos_type(base + offset), std::ios_base::in);
+    }
+    pos_type seekpos(pos_type target, std::ios_base::openmode) override {
+        if (target < 0 || std::size_t(target) > bytes_.size()) return pos_type(off_type(-1));
+        char* at = bytes_.data() + std::size_t(target);
+        setg(bytes_.data(), at, at);
+        return target;
     }
 
   private:
-    qint64 left_;
+    static constexpr std::size_t kStep = 4096;
+    std::size_t position() const { return std::size_t(gptr() - eback()); }
+
+    std::string bytes_;
+    std::size_t left_;
+};
+
+class FailingStream : public std::istream {
+  public:
+    FailingStream(std::string bytes, std::size_t failAfter)
+        : std::istream(nullptr), buffer_(std::move(bytes), failAfter) {
+        rdbuf(&buffer_);
+    }
+
+  private:
+    FailingBuffer buffer_;
 };
 
 TEST(TuneDecoder, AStreamThatFailsHalfwayEndsQuietlyEvenWhileLooping) {
-    const QByteArray tune = tuneBytes();
-    ASSERT_FALSE(tune.isEmpty());
+    const std::string tune = tuneBytes();
+    ASSERT_FALSE(tune.empty());
     for (bool looping : {false, true}) {
-        auto input = std::make_unique<FailingBuffer>(tune.size() / 2);
-        input->setData(tune);
-        input->open(QIODevice::ReadOnly);
-        auto decoder = TuneDecoder::open(std::move(input));
+        auto decoder = TuneDecoder::open(std::make_unique<FailingStream>(tune, tune.size() / 2));
         ASSERT_TRUE(decoder);
         decoder->setLooping(looping);
-        const qint64 frames = framesToEnd(*decoder);
+        const std::int64_t frames = framesToEnd(*decoder);
         EXPECT_GT(frames, 0) << looping;
         EXPECT_LT(frames, std::llround(kTuneSeconds * decoder->sampleRate())) << looping;
         EXPECT_TRUE(decoder->finished()) << looping;
     }
 }
 
+// The full path of a program found on PATH, or nothing.
+fs::path findExecutable(const std::string& name) {
+    const char* path = ::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const fs::path candidate = fs::path(folder) / name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 // A private PulseAudio server with a null sink, or nothing where PulseAudio
 // is not installed.
 class NullSink {
   public:
-    explicit NullSink(const QString& folder) : folder_(folder) {
-        const QString program = QStandardPaths::findExecutable("pulseaudio");
-        if (program.isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty()) return;
-        socket_ = folder + "/native";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PULSE_RUNTIME_PATH", folder);
-        server_.setProcessEnvironment(env);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.start(program, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                "--load=module-null-sink sink_name=test",
-                                "--load=module-native-protocol-unix socket=" + socket_});
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10000 && !QFileInfo(socket_).exists()) QThread::msleep(50);
+    explicit NullSink(const fs::path& folder) {
+        const fs::path program = findExecutable("pulseaudio");
+        if (program.empty() || findExecutable("pactl").empty()) return;
+        socket_ = folder / "native";
+        const std::string runtime = "PULSE_RUNTIME_PATH=" + folder.string();
+        std::vector<std::string> env{runtime};
+        for (char** e = environ; *e; ++e) {
+            if (std::strncmp(*e, "PULSE_RUNTIME_PATH=", 19) != 0) env.emplace_back(*e);
+        }
+        const std::vector<std::string> args{
+            program.string(),
+            "-n",
+            "--daemonize=no",
+            "--exit-idle-time=-1",
+            "--use-pid-file=no",
+            "--load=module-null-sink sink_name=test",
+            "--load=module-native-protocol-unix socket=" + socket_.string()};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr,
+                                        pointers(args).data(), pointers(env).data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            pid_ = 0;
+            return;
+        }
+        waitFor([&] { return fs::exists(socket_); }, std::chrono::seconds(10));
     }
     ~NullSink() {
-        if (server_.state() == QProcess::NotRunning) return;
-        server_.kill();
-        server_.waitForFinished(5000);
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
     }
-    bool running() const { return !socket_.isEmpty() && QFileInfo(socket_).exists(); }
-    QString address() const { return "unix:" + socket_; }
+    NullSink(const NullSink&) = delete;
+    NullSink& operator=(const NullSink&) = delete;
+
+    bool running() const { return pid_ > 0 && fs::exists(socket_); }
+    std::string address() const { return "unix:" + socket_.string(); }
 
     // "sample spec" of each playback stream, from pactl's short listing.
-    QStringList streams() const {
-        QProcess pactl;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PULSE_SERVER", address());
-        pactl.setProcessEnvironment(env);
-        pactl.start("pactl", {"list", "short", "sink-inputs"});
-        pactl.waitForFinished(5000);
-        QStringList specs;
-        for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n')) {
-            const QStringList fields = line.split('\t');
-            if (fields.size() >= 5) specs << fields[4];
+    std::vector<std::string> streams() const {
+        const std::string command =
+            "PULSE_SERVER='" + address() + "' pactl list short sink-inputs 2>/dev/null";
+        std::FILE* pactl = ::popen(command.c_str(), "r");
+        if (!pactl) return {};
+        std::string output;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pactl))
+            output.append(buffer, n);
+        ::pclose(pactl);
+        std::vector<std::string> specs;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::istringstream split(line);
+            for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+            if (fields.size() >= 5) specs.push_back(fields[4]);
         }
         return specs;
     }
 
+    // Those of the streams whose sample spec names the format.
+    std::vector<std::string> streams(const std::string& format) const {
+        std::vector<std::string> specs = streams();
+        std::erase_if(specs, [&](const std::string& s) { return s.find(format) == s.npos; });
+        return specs;
+    }
+
   private:
-    QString folder_;
-    QString socket_;
-    QProcess server_;
+    static std::vector<char*> pointers(const std::vector<std::string>& strings) {
+        std::vector<char*> result;
+        for (const std::string& s : strings) result.push_back(const_cast<char*>(s.c_str()));
+        result.push_back(nullptr);
+        return result;
+    }
+
+    fs::path socket_;
+    pid_t pid_ = 0;
 };
 
-bool mapsAMediaFramework() {
-    QFile maps("/proc/self/maps");
-    if (!maps.open(QIODevice::ReadOnly)) return false;
-    const QByteArray all = maps.readAll();
-    return all.contains("libgst") || all.contains("libQt6Multimedia");
+std::string joined(const std::vector<std::string>& parts) {
+    std::string result;
+    for (const std::string& p : parts) result += (result.empty() ? "" : ", ") + p;
+    return result;
 }
 
-bool waitFor(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    }
-    return true;
+bool mapsAMediaFramework() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string all{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
+    return all.find("libgst") != all.npos || all.find("libQt6Multimedia") != all.npos;
 }
 
 // A private sound server for one test; the test is skipped without PulseAudio.
@@ -315,78 +428,83 @@ class OnASoundServer : public ::testing::Test {
         server = std::make_unique<NullSink>(dir.path());
         if (!server->running()) GTEST_SKIP() << "no PulseAudio here";
         // Before the sound system connects: it keeps its first server.
-        qputenv("PULSE_SERVER", server->address().toUtf8());
+        ::setenv("PULSE_SERVER", server->address().c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("PULSE_SERVER"); }
+
+    std::u16string folder() const {
+        return tk::withTrailingSeparator(tk::programPathFromNative(dir.path()));
     }
 
-    QTemporaryDir dir;
+    ScratchFolder dir;
     std::unique_ptr<NullSink> server;
 };
 
+using std::chrono::milliseconds;
+
 TEST_F(OnASoundServer, TunePlayingMakesOneFloatStreamAndClosingRemovesIt) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SKYJUMP_TUNE_FILE), dir.filePath("bg.mp3")));
-    const QString folder = tk::withTrailingSeparator(tk::programPathFromNative(dir.path()));
-    const QString open = "open \"" + folder + "bg.mp3\" alias mp wait";
-    const auto tuneStreams = [&] { return server->streams().filter("float32le"); };
+    ASSERT_TRUE(fs::copy_file(SKYJUMP_TUNE_FILE, dir.path() / "bg.mp3"));
+    const std::u16string open = u"open \"" + folder() + u"bg.mp3\" alias mp wait";
+    const auto tuneStreams = [&] { return server->streams("float32le"); };
     {
         tk::PulseSoundSystem sound;
         ASSERT_EQ(sound.sendMediaCommand(open), tk::MediaStatus::Ok);
-        ASSERT_EQ(sound.sendMediaCommand("play mp repeat"), tk::MediaStatus::Ok);
-        EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, 8000))
-            << server->streams().join(", ").toStdString();
-        EXPECT_EQ(sound.sendMediaCommand("play mp repeat"), tk::MediaStatus::Ok);
-        EXPECT_EQ(sound.sendMediaCommand("stop mp "), tk::MediaStatus::Ok);
-        EXPECT_TRUE(waitFor([&] { return tuneStreams().isEmpty(); }, 5000));
-        EXPECT_EQ(sound.sendMediaCommand("play mp repeat"), tk::MediaStatus::Ok);
-        EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, 8000));
-        EXPECT_EQ(sound.sendMediaCommand("close mp "), tk::MediaStatus::Ok);
-        EXPECT_TRUE(waitFor([&] { return tuneStreams().isEmpty(); }, 5000))
-            << server->streams().join(", ").toStdString();
+        ASSERT_EQ(sound.sendMediaCommand(u"play mp repeat"), tk::MediaStatus::Ok);
+        EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, milliseconds(8000)))
+            << joined(server->streams());
+        EXPECT_EQ(sound.sendMediaCommand(u"play mp repeat"), tk::MediaStatus::Ok);
+        EXPECT_EQ(sound.sendMediaCommand(u"stop mp "), tk::MediaStatus::Ok);
+        EXPECT_TRUE(waitFor([&] { return tuneStreams().empty(); }, milliseconds(5000)));
+        EXPECT_EQ(sound.sendMediaCommand(u"play mp repeat"), tk::MediaStatus::Ok);
+        EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, milliseconds(8000)));
+        EXPECT_EQ(sound.sendMediaCommand(u"close mp "), tk::MediaStatus::Ok);
+        EXPECT_TRUE(waitFor([&] { return tuneStreams().empty(); }, milliseconds(5000)))
+            << joined(server->streams());
         // An effect is never taken for the tune: its samples are 16-bit.
-        EXPECT_FALSE(sound.playWave(folder + "missing.wav", tk::kSoundAsync));
-        EXPECT_TRUE(tuneStreams().isEmpty());
+        EXPECT_FALSE(sound.playWave(folder() + u"missing.wav", tk::kSoundAsync));
+        EXPECT_TRUE(tuneStreams().empty());
 
         EXPECT_EQ(sound.sendMediaCommand(open), tk::MediaStatus::Ok);
-        EXPECT_EQ(sound.sendMediaCommand("play mp repeat"), tk::MediaStatus::Ok);
-        EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, 8000));
+        EXPECT_EQ(sound.sendMediaCommand(u"play mp repeat"), tk::MediaStatus::Ok);
+        EXPECT_TRUE(waitFor([&] { return tuneStreams().size() == 1; }, milliseconds(8000)));
         EXPECT_FALSE(mapsAMediaFramework()) << "a media framework got loaded";
     }
     // The sound system's end releases a tune still playing.
-    EXPECT_TRUE(waitFor([&] { return tuneStreams().isEmpty(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return tuneStreams().empty(); }, milliseconds(5000)));
 }
 
 TEST_F(OnASoundServer, OneEffectAtATimeEachEndingByItself) {
     // Half a second of 16-bit mono silence, then the same file cut short.
-    QByteArray wave = "RIFF" + QByteArray(4, '\0') + "WAVEfmt ";
+    std::string wave = std::string("RIFF") + std::string(4, '\0') + "WAVEfmt ";
     const char fmt[] = {16, 0, 0, 0, 1, 0, 1, 0, char(0x80), char(0xbb),
                         0,  0, 0, 0, 0, 0, 2, 0, 16,         0};
-    wave += QByteArray(fmt, sizeof fmt);
-    const int bytes = 48000;
-    wave += "data" + QByteArray::fromRawData(reinterpret_cast<const char*>(&bytes), 4);
-    for (const auto& [name, body] : {std::pair{"half.wav", wave + QByteArray(bytes, '\0')},
-                                     std::pair{"short.wav", wave + QByteArray(1000, '\0')}}) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(body);
+    wave += std::string(fmt, sizeof fmt);
+    constexpr int kBytes = 48000;
+    const char size[] = {char(kBytes & 0xff), char(kBytes >> 8 & 0xff), 0, 0};
+    wave += "data" + std::string(size, sizeof size);
+    for (const auto& [name, body] : {std::pair{"half.wav", wave + std::string(kBytes, '\0')},
+                                     std::pair{"short.wav", wave + std::string(1000, '\0')}}) {
+        std::ofstream f(dir.path() / name, std::ios::binary);
+        ASSERT_TRUE(f << body) << name;
     }
-    const QString folder = tk::withTrailingSeparator(tk::programPathFromNative(dir.path()));
-    const auto effectStreams = [&] { return server->streams().filter("s16le"); };
+    const auto effectStreams = [&] { return server->streams("s16le"); };
     {
         tk::PulseSoundSystem sound;
         for (int i = 0; i < 5; ++i) {
-            EXPECT_TRUE(sound.playWave(folder + "half.wav", tk::kSoundAsync));
-            EXPECT_LE(effectStreams().size(), 1) << "an effect was not cut off";
+            EXPECT_TRUE(sound.playWave(folder() + u"half.wav", tk::kSoundAsync));
+            EXPECT_LE(effectStreams().size(), 1u) << "an effect was not cut off";
         }
-        EXPECT_TRUE(waitFor([&] { return effectStreams().size() == 1; }, 5000));
-        EXPECT_TRUE(waitFor([&] { return effectStreams().isEmpty(); }, 5000))
+        EXPECT_TRUE(waitFor([&] { return effectStreams().size() == 1; }, milliseconds(5000)));
+        EXPECT_TRUE(waitFor([&] { return effectStreams().empty(); }, milliseconds(5000)))
             << "the effect did not end by itself";
-        EXPECT_TRUE(sound.playWave(folder + "short.wav", tk::kSoundAsync));
-        EXPECT_FALSE(sound.playWave(folder + "missing.wav", tk::kSoundAsync));  // the beep
-        EXPECT_TRUE(waitFor([&] { return effectStreams().isEmpty(); }, 5000))
-            << server->streams().join(", ").toStdString();
-        EXPECT_TRUE(sound.playWave(folder + "half.wav", tk::kSoundAsync));
+        EXPECT_TRUE(sound.playWave(folder() + u"short.wav", tk::kSoundAsync));
+        EXPECT_FALSE(sound.playWave(folder() + u"missing.wav", tk::kSoundAsync));  // the beep
+        EXPECT_TRUE(waitFor([&] { return effectStreams().empty(); }, milliseconds(5000)))
+            << joined(server->streams());
+        EXPECT_TRUE(sound.playWave(folder() + u"half.wav", tk::kSoundAsync));
     }
     // The end of the sound system ends an effect still playing.
-    EXPECT_TRUE(waitFor([&] { return effectStreams().isEmpty(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return effectStreams().empty(); }, milliseconds(5000)));
 }
 
 }  // namespace

@@ -1,79 +1,91 @@
 #include "toolkit/pulse/media_command.h"
 
-#include <QStringList>
+#include <vector>
 
 namespace tk {
 
 namespace {
 
+// Unicode's white space: any of them separates words, as in typed commands.
+bool isBlank(char16_t c) {
+    return (c >= u'\t' && c <= u'\r') || c == u' ' || c == u'\u0085' || c == u'\u00a0' ||
+           c == u'\u1680' || (c >= u'\u2000' && c <= u'\u200a') || c == u'\u2028' ||
+           c == u'\u2029' || c == u'\u202f' || c == u'\u205f' || c == u'\u3000';
+}
+
+// Aliases and file names compare without regard to the case of ASCII letters.
+std::u16string lowered(std::u16string_view word) {
+    std::u16string result(word);
+    for (char16_t& c : result) {
+        if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    }
+    return result;
+}
+
 // Splits at blanks; a double-quoted part is one word without its quotes.
-std::optional<QStringList> words(const QString& command) {
-    QStringList result;
-    qsizetype i = 0;
-    const qsizetype n = command.size();
+std::optional<std::vector<std::u16string_view>> words(std::u16string_view command) {
+    std::vector<std::u16string_view> result;
+    std::size_t i = 0;
+    const std::size_t n = command.size();
     while (i < n) {
-        if (command[i].isSpace()) {
+        if (isBlank(command[i])) {
             ++i;
             continue;
         }
         if (command[i] == u'"') {
-            const qsizetype end = command.indexOf(u'"', i + 1);
-            if (end < 0) return std::nullopt;
-            result.append(command.mid(i + 1, end - i - 1));
+            const std::size_t end = command.find(u'"', i + 1);
+            if (end == std::u16string_view::npos) return std::nullopt;
+            result.push_back(command.substr(i + 1, end - i - 1));
             i = end + 1;
             continue;
         }
-        qsizetype end = i;
-        while (end < n && !command[end].isSpace()) ++end;
-        result.append(command.mid(i, end - i));
+        std::size_t end = i;
+        while (end < n && !isBlank(command[end])) ++end;
+        result.push_back(command.substr(i, end - i));
         i = end;
     }
     return result;
 }
 
-bool is(const QString& word, QLatin1StringView keyword) {
-    return word.compare(keyword, Qt::CaseInsensitive) == 0;
-}
+bool is(std::u16string_view word, std::u16string_view keyword) { return lowered(word) == keyword; }
 
 }  // namespace
 
-std::optional<MediaCommand> parseMediaCommand(const QString& command) {
+std::optional<MediaCommand> parseMediaCommand(std::u16string_view command) {
     const auto parts = words(command);
     if (!parts || parts->size() < 2) return std::nullopt;
-    const QStringList& w = *parts;
+    const std::vector<std::u16string_view>& w = *parts;
 
     MediaCommand result;
-    if (is(w[0], QLatin1StringView("open"))) {
+    if (is(w[0], u"open")) {
         result.verb = MediaCommand::Verb::Open;
         result.file = w[1];
-        result.alias = w[1].toLower();
-    } else if (is(w[0], QLatin1StringView("play"))) {
+        result.alias = lowered(w[1]);
+    } else if (is(w[0], u"play")) {
         result.verb = MediaCommand::Verb::Play;
-    } else if (is(w[0], QLatin1StringView("stop"))) {
+    } else if (is(w[0], u"stop")) {
         result.verb = MediaCommand::Verb::Stop;
-    } else if (is(w[0], QLatin1StringView("close"))) {
+    } else if (is(w[0], u"close")) {
         result.verb = MediaCommand::Verb::Close;
     } else {
         return std::nullopt;
     }
     if (result.verb != MediaCommand::Verb::Open) {
-        if (w[1].isEmpty()) return std::nullopt;
-        result.alias = w[1].toLower();
+        if (w[1].empty()) return std::nullopt;
+        result.alias = lowered(w[1]);
     }
-    if (result.alias.isEmpty()) return std::nullopt;
+    if (result.alias.empty()) return std::nullopt;
 
-    for (qsizetype i = 2; i < w.size(); ++i) {
-        if (is(w[i], QLatin1StringView("wait"))) {
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        if (is(w[i], u"wait")) {
             result.wait = true;
-        } else if (is(w[i], QLatin1StringView("notify"))) {
+        } else if (is(w[i], u"notify")) {
             // No callback window is ever given; nothing to notify.
-        } else if (is(w[i], QLatin1StringView("repeat")) &&
-                   result.verb == MediaCommand::Verb::Play) {
+        } else if (is(w[i], u"repeat") && result.verb == MediaCommand::Verb::Play) {
             result.repeat = true;
-        } else if (is(w[i], QLatin1StringView("alias")) &&
-                   result.verb == MediaCommand::Verb::Open && i + 1 < w.size() &&
-                   !w[i + 1].isEmpty()) {
-            result.alias = w[++i].toLower();
+        } else if (is(w[i], u"alias") && result.verb == MediaCommand::Verb::Open &&
+                   i + 1 < w.size() && !w[i + 1].empty()) {
+            result.alias = lowered(w[++i]);
         } else {
             return std::nullopt;
         }

@@ -2,15 +2,14 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 
-#include "toolkit/pulse/media_command.h"
 #include "toolkit/paths.h"
+#include "toolkit/pulse/media_command.h"
 #include "toolkit/pulse/tune_decoder.h"
 #include "toolkit/pulse/wave_file.h"
 
@@ -20,8 +19,8 @@ namespace {
 
 constexpr char kApplicationName[] = "Skyjump";
 // How long the first sound call may wait for the connection begun at start.
-constexpr int kConnectWaitMs = 1000;
-constexpr int kConnectPollMs = 2;
+constexpr std::chrono::milliseconds kConnectWait{1000};
+constexpr std::chrono::milliseconds kConnectPoll{2};
 // Samples kept ahead in the server: the sound thread wakes a few times a
 // second. Stopping disconnects at once, so none of it is heard late.
 constexpr int kBufferMs = 1000;
@@ -71,20 +70,19 @@ struct PulseSoundSystem::Server {
         if (loop) pa_threaded_mainloop_free(loop);
     }
 
-    // Whether the connection is up, waiting at most waitMs for it. Needs the lock.
-    bool ready(int waitMs) {
+    // Whether the connection is up, waiting at most wait for it. Needs the lock.
+    bool ready(std::chrono::milliseconds wait) {
         if (given_up || !context) return false;
-        QElapsedTimer waited;
-        waited.start();
+        const auto deadline = std::chrono::steady_clock::now() + wait;
         while (true) {
             const pa_context_state_t state = pa_context_get_state(context);
             if (state == PA_CONTEXT_READY) return true;
-            if (!PA_CONTEXT_IS_GOOD(state) || waited.elapsed() >= waitMs) {
+            if (!PA_CONTEXT_IS_GOOD(state) || std::chrono::steady_clock::now() >= deadline) {
                 given_up = true;  // no server now: never wait again
                 return false;
             }
             pa_threaded_mainloop_unlock(loop);
-            QThread::msleep(kConnectPollMs);
+            std::this_thread::sleep_for(kConnectPoll);
             pa_threaded_mainloop_lock(loop);
         }
     }
@@ -143,7 +141,7 @@ struct PulseSoundSystem::Playback {
 
 struct PulseSoundSystem::Tune {
     std::unique_ptr<TuneDecoder> decoder;
-    QString fileName;  // names its stream on the server
+    std::string fileName;  // names its stream on the server
     std::unique_ptr<Playback> playback;
 };
 
@@ -159,12 +157,12 @@ PulseSoundSystem::~PulseSoundSystem() {
 bool PulseSoundSystem::hasAudioOutput() {
     if (!server_->loop) return false;
     LoopLock lock(server_->loop);
-    return server_->ready(kConnectWaitMs);
+    return server_->ready(kConnectWait);
 }
 
 std::unique_ptr<PulseSoundSystem::Playback> PulseSoundSystem::startPlayback(int rate, int channels,
                                                                             int bitsPerSample,
-                                                                            const QString& name,
+                                                                            const std::string& name,
                                                                             Fill fill, bool whole) {
     pa_sample_spec spec{};
     spec.format = bitsPerSample == 8    ? PA_SAMPLE_U8
@@ -183,11 +181,10 @@ std::unique_ptr<PulseSoundSystem::Playback> PulseSoundSystem::startPlayback(int 
     playback->fill = std::move(fill);
     playback->whole = whole;
     pa_proplist* props = pa_proplist_new();
-    const QByteArray mediaName = name.toUtf8();
-    pa_proplist_sets(props, PA_PROP_MEDIA_NAME, mediaName.constData());
+    pa_proplist_sets(props, PA_PROP_MEDIA_NAME, name.c_str());
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
     playback->stream =
-        pa_stream_new_with_proplist(server_->context, mediaName.constData(), &spec, nullptr, props);
+        pa_stream_new_with_proplist(server_->context, name.c_str(), &spec, nullptr, props);
     pa_proplist_free(props);
     if (!playback->stream) return nullptr;
     pa_stream_set_write_callback(playback->stream, Playback::onWrite, playback.get());
@@ -245,22 +242,22 @@ void PulseSoundSystem::stopPlayback(std::unique_ptr<Playback>& playback) {
     playback.reset();
 }
 
-bool PulseSoundSystem::playWave(const QString& name, unsigned flags) {
+bool PulseSoundSystem::playWave(const std::u16string& name, unsigned flags) {
     (void)flags;  // always asynchronous: nothing here ever waits for a sound
-    const QString native = nativePathFromProgram(name);
+    const std::filesystem::path native = nativePathFromProgram(name);
     std::optional<WaveSound> wave = readWave(native);
     const bool playable = wave.has_value();
     if (!hasAudioOutput()) return playable;
 
     stopPlayback(effect_);  // a new effect cuts off the one still playing
     WaveSound sound = playable ? std::move(*wave) : defaultBeep();
-    const QString mediaName = playable ? QFileInfo(native).fileName() : QStringLiteral("beep");
-    Fill fill = [samples = std::move(sound.samples), at = qsizetype(0)](
+    const std::string mediaName = playable ? native.filename().string() : std::string("beep");
+    Fill fill = [samples = std::move(sound.samples), at = std::size_t(0)](
                     char* out, std::size_t room) mutable -> std::size_t {
-        const auto n = std::min<qsizetype>(qsizetype(room), samples.size() - at);
-        std::memcpy(out, samples.constData() + at, std::size_t(n));
+        const std::size_t n = std::min(room, samples.size() - at);
+        std::memcpy(out, samples.data() + at, n);
         at += n;
-        return std::size_t(n);
+        return n;
     };
     LoopLock lock(server_->loop);
     effect_ = startPlayback(sound.rate, sound.channels, sound.bitsPerSample, mediaName,
@@ -268,18 +265,18 @@ bool PulseSoundSystem::playWave(const QString& name, unsigned flags) {
     return effect_ && playable;
 }
 
-MediaStatus PulseSoundSystem::sendMediaCommand(const QString& command) {
+MediaStatus PulseSoundSystem::sendMediaCommand(const std::u16string& command) {
     const auto parsed = parseMediaCommand(command);
     if (!parsed) return MediaStatus::UnknownCommand;
     const MediaCommand& cmd = *parsed;
 
     if (cmd.verb == MediaCommand::Verb::Open) {
         if (tunes_.count(cmd.alias)) return MediaStatus::AliasInUse;
-        const QString native = nativePathFromProgram(cmd.file);
+        const std::filesystem::path native = nativePathFromProgram(cmd.file);
         auto decoder = TuneDecoder::openFile(native);
         if (!decoder) return MediaStatus::CannotOpenFile;
         tunes_[cmd.alias] =
-            std::make_unique<Tune>(Tune{std::move(decoder), QFileInfo(native).fileName(), nullptr});
+            std::make_unique<Tune>(Tune{std::move(decoder), native.filename().string(), nullptr});
         return MediaStatus::Ok;
     }
 
@@ -302,7 +299,8 @@ MediaStatus PulseSoundSystem::sendMediaCommand(const QString& command) {
             tune.playback = startPlayback(
                 decoder.sampleRate(), TuneDecoder::kChannels, 32, tune.fileName,
                 [&decoder](char* out, std::size_t room) {
-                    return std::size_t(std::max<qint64>(0, decoder.read(out, qint64(room))));
+                    return std::size_t(
+                        std::max<std::int64_t>(0, decoder.read(out, std::int64_t(room))));
                 },
                 false);
             break;

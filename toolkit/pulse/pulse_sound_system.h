@@ -6,11 +6,11 @@
 // a sound server the calls keep their rules and results but play nothing;
 // no call ever waits for a sound.
 
-#include <QString>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "toolkit/sound.h"
 
@@ -24,8 +24,8 @@ class PulseSoundSystem : public SoundSystem {
     PulseSoundSystem(const PulseSoundSystem&) = delete;
     PulseSoundSystem& operator=(const PulseSoundSystem&) = delete;
 
-    bool playWave(const QString& name, unsigned flags) override;
-    MediaStatus sendMediaCommand(const QString& command) override;
+    bool playWave(const std::u16string& name, unsigned flags) override;
+    MediaStatus sendMediaCommand(const std::u16string& command) override;
 
     // Whether the sound server is there; waits a moment for the connection
     // the first time.
@@ -41,14 +41,14 @@ class PulseSoundSystem : public SoundSystem {
     // A stream of 8- or 16-bit integer, or (bitsPerSample 32) float samples,
     // fed from fill; whole when fill has every sample at hand. Needs the lock.
     std::unique_ptr<Playback> startPlayback(int rate, int channels, int bitsPerSample,
-                                            const QString& name, Fill fill, bool whole);
+                                            const std::string& name, Fill fill, bool whole);
     // Both need the library's lock; stopPlayback takes it itself.
     static void releaseStream(Playback& playback);
     void stopPlayback(std::unique_ptr<Playback>& playback);
 
     std::unique_ptr<Server> server_;
     std::unique_ptr<Playback> effect_;
-    std::map<QString, std::unique_ptr<Tune>> tunes_;
+    std::map<std::u16string, std::unique_ptr<Tune>> tunes_;
 };
 
 }  // namespace tk

@@ -2,27 +2,32 @@
 
 #include <mpg123.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <cstdio>
+#include <fstream>
+#include <system_error>
 
 namespace tk {
 
 namespace {
 
-// mpg123 reads through the device, so a test can hand it one that fails.
-mpg123_ssize_t readInput(void* device, void* buffer, size_t count) {
-    return mpg123_ssize_t(
-        static_cast<QIODevice*>(device)->read(static_cast<char*>(buffer), qint64(count)));
+// mpg123 reads through the stream, so a test can hand it one that fails.
+mpg123_ssize_t readInput(void* stream, void* buffer, size_t count) {
+    auto* input = static_cast<std::istream*>(stream);
+    input->read(static_cast<char*>(buffer), std::streamsize(count));
+    const std::streamsize got = input->gcount();
+    if (got == 0 && input->bad()) return -1;
+    return mpg123_ssize_t(got);
 }
 
-off_t seekInput(void* device, off_t offset, int whence) {
-    auto* input = static_cast<QIODevice*>(device);
-    qint64 target = offset;
-    if (whence == SEEK_CUR) target += input->pos();
-    if (whence == SEEK_END) target += input->size();
-    if (target < 0 || !input->seek(target)) return -1;
-    return off_t(target);
+off_t seekInput(void* stream, off_t offset, int whence) {
+    auto* input = static_cast<std::istream*>(stream);
+    input->clear();  // a read that reached the end leaves the stream unable to seek
+    std::ios::seekdir from = std::ios::beg;
+    if (whence == SEEK_CUR) from = std::ios::cur;
+    if (whence == SEEK_END) from = std::ios::end;
+    if (!input->seekg(offset, from)) return -1;
+    const std::istream::pos_type at = input->tellg();
+    return at < 0 ? off_t(-1) : off_t(at);
 }
 
 struct HandleCloser {
@@ -34,15 +39,18 @@ struct HandleCloser {
 
 }  // namespace
 
-std::unique_ptr<TuneDecoder> TuneDecoder::openFile(const QString& nativePath) {
-    if (nativePath.isEmpty() || !QFileInfo(nativePath).isFile()) return nullptr;
-    auto file = std::make_unique<QFile>(nativePath);
-    if (!file->open(QIODevice::ReadOnly)) return nullptr;
+std::unique_ptr<TuneDecoder> TuneDecoder::openFile(const std::filesystem::path& nativePath) {
+    std::error_code error;
+    if (nativePath.empty() || !std::filesystem::is_regular_file(nativePath, error)) {
+        return nullptr;
+    }
+    auto file = std::make_unique<std::ifstream>(nativePath, std::ios::binary);
+    if (!*file) return nullptr;
     return open(std::move(file));
 }
 
-std::unique_ptr<TuneDecoder> TuneDecoder::open(std::unique_ptr<QIODevice> input) {
-    if (!input || !input->isOpen() || input->isSequential()) return nullptr;
+std::unique_ptr<TuneDecoder> TuneDecoder::open(std::unique_ptr<std::istream> input) {
+    if (!input || !input->good() || input->tellg() < 0) return nullptr;
     mpg123_init();  // a no-op on current versions, required by older ones
     int error = MPG123_OK;
     std::unique_ptr<mpg123_handle, HandleCloser> handle(mpg123_new(nullptr, &error));
@@ -74,7 +82,8 @@ std::unique_ptr<TuneDecoder> TuneDecoder::open(std::unique_ptr<QIODevice> input)
         new TuneDecoder(std::move(input), handle.release(), int(rate)));
 }
 
-TuneDecoder::TuneDecoder(std::unique_ptr<QIODevice> input, mpg123_handle_struct* handle, int rate)
+TuneDecoder::TuneDecoder(std::unique_ptr<std::istream> input, mpg123_handle_struct* handle,
+                         int rate)
     : input_(std::move(input)), handle_(handle), rate_(rate) {}
 
 TuneDecoder::~TuneDecoder() { HandleCloser()(handle_); }
@@ -85,15 +94,15 @@ void TuneDecoder::rewind() {
     loops_ = 0;
 }
 
-qint64 TuneDecoder::read(char* out, qint64 maxBytes) {
-    const qint64 wanted = maxBytes - maxBytes % kBytesPerFrame;
-    qint64 total = 0;
+std::int64_t TuneDecoder::read(char* out, std::int64_t maxBytes) {
+    const std::int64_t wanted = maxBytes - maxBytes % kBytesPerFrame;
+    std::int64_t total = 0;
     while (total < wanted && !finished_) {
         size_t done = 0;
         const int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out + total),
                                        size_t(wanted - total), &done);
-        total += qint64(done);
-        passBytes_ += qint64(done);
+        total += std::int64_t(done);
+        passBytes_ += std::int64_t(done);
         if (result == MPG123_OK) {
             if (done == 0) finished_ = true;  // no progress: never spin on a stuck stream
             continue;

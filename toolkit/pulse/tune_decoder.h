@@ -4,8 +4,9 @@
 // from the first sample at each end; with gapless decoding the encoder's delay
 // and padding are cut, so a tune made to loop joins without a gap.
 
-#include <QIODevice>
-#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <istream>
 #include <memory>
 
 struct mpg123_handle_struct;
@@ -19,9 +20,10 @@ class TuneDecoder {
 
     // A decoder for the file, or nothing when it is no regular file or no MP3
     // stream can be found in it. Only a regular file: a FIFO would block.
-    static std::unique_ptr<TuneDecoder> openFile(const QString& nativePath);
-    // The same over any open, seekable device.
-    static std::unique_ptr<TuneDecoder> open(std::unique_ptr<QIODevice> input);
+    static std::unique_ptr<TuneDecoder> openFile(const std::filesystem::path& nativePath);
+    // The same over any good, seekable stream open for binary reading. A read
+    // that fails (the stream's bad bit) counts as a damaged file.
+    static std::unique_ptr<TuneDecoder> open(std::unique_ptr<std::istream> input);
 
     ~TuneDecoder();
     TuneDecoder(const TuneDecoder&) = delete;
@@ -37,21 +39,21 @@ class TuneDecoder {
 
     // Up to maxBytes of samples (whole frames). 0 only once it has finished:
     // the end of the tune without looping, or a damaged stream.
-    qint64 read(char* out, qint64 maxBytes);
+    std::int64_t read(char* out, std::int64_t maxBytes);
     bool finished() const { return finished_; }
 
     // Passes begun again at the end of the tune since the last rewind.
     int loopsDone() const { return loops_; }
 
   private:
-    TuneDecoder(std::unique_ptr<QIODevice> input, mpg123_handle_struct* handle, int rate);
+    TuneDecoder(std::unique_ptr<std::istream> input, mpg123_handle_struct* handle, int rate);
 
-    std::unique_ptr<QIODevice> input_;
+    std::unique_ptr<std::istream> input_;
     mpg123_handle_struct* handle_;
     int rate_;
     bool looping_ = false;
     bool finished_ = false;
-    qint64 passBytes_ = 0;
+    std::int64_t passBytes_ = 0;
     int loops_ = 0;
 };
 
