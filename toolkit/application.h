@@ -1,15 +1,13 @@
 #pragma once
-// The program object: owns the Qt application, registers fonts, lets pending
-// events run, ends the program, and ends it too when its last form unloads.
+// The program object: owns the platform's application, registers fonts, lets
+// pending events run, ends the program, and ends it too when its last form
+// unloads.
 
-#include <QString>
-#include <QStringList>
-#include <map>
 #include <memory>
+#include <vector>
 
 #include "toolkit/font.h"
-
-class QApplication;
+#include "toolkit/types.h"
 
 namespace tk {
 
@@ -17,7 +15,7 @@ class Form;
 
 class Application {
   public:
-    // Creates the Qt application; argc and argv must outlive this object.
+    // Creates the platform's application; argc and argv must outlive this object.
     Application(int& argc, char** argv);
     ~Application();
     Application(const Application&) = delete;
@@ -28,7 +26,7 @@ class Application {
 
     // The folder of the executable in program form: "\" separators, no
     // trailing "\" except at the root folder.
-    QString appFolder() const;
+    Text appFolder() const;
 
     // Runs the event loop until the program ends; returns its exit status.
     int exec();
@@ -44,19 +42,18 @@ class Application {
     // the families it holds; empty when the file is missing or unusable.
     // Registered families that have Hangul become the first substitutes of
     // the main window's face kMainFace, drawn in the weight of their file.
-    QStringList registerFont(const QString& programPath);
+    std::vector<Text> registerFont(const Text& programPath);
 
     // The families a designed face resolves to, first available wins. Built
     // in: kMainFace -> registered families, then NanumGothic bold;
     // kEditorFace -> NanumGothic. Setting a rule replaces it.
     struct FaceRule {
-        QStringList families;       // preferred, used as they are
-        QStringList fallbacks;      // installed Korean fonts
-        bool boldFallback = false;  // draw a fallback family in bold
+        std::vector<Text> families;   // preferred, used as they are
+        std::vector<Text> fallbacks;  // installed Korean fonts
+        bool boldFallback = false;    // draw a fallback family in bold
     };
-    void setFaceRule(const QString& face, const FaceRule& rule);
-    const FaceRule* faceRule(const QString& face) const;
-    QFont resolveFont(const Font& font) const;
+    void setFaceRule(const Text& face, const FaceRule& rule);
+    const FaceRule* faceRule(const Text& face) const;
 
     // Loaded-form accounting, called by Form: when the count drops to zero
     // inside exec(), exec() returns 0.
@@ -64,14 +61,12 @@ class Application {
     void formUnloaded(Form* form);
     int loadedFormCount() const;
 
-  private:
-    void applySubstitutions(const QString& face);
+    // The platform's part, for the platform code.
+    struct Native;
+    Native& native() const { return *native_; }
 
-    std::unique_ptr<QApplication> app_;
-    std::map<QString, FaceRule> faceRules_;
-    std::map<QString, int> registeredWeights_;  // family -> weight of its registered file
-    int loadedForms_ = 0;
-    bool running_ = false;  // inside exec()
+  private:
+    std::unique_ptr<Native> native_;
 };
 
 }  // namespace tk

@@ -12,18 +12,16 @@
 // raise() and lower() move a control to the front or back of its own kind.
 // Hit-testing is the window's own: a label takes every click inside its
 // rectangle, transparent or not; shapes and lines take none.
+//
+// Behind every control lies a platform object (a widget, a window handle),
+// which only the platform code sees: native() hands it out untyped.
 
-#include <QColor>
-#include <QCursor>
-#include <QImage>
-#include <QRect>
-#include <QString>
 #include <functional>
 
+#include "toolkit/cursor.h"
 #include "toolkit/font.h"
 #include "toolkit/surface.h"
-
-class QWidget;
+#include "toolkit/types.h"
 
 namespace tk {
 
@@ -75,10 +73,10 @@ class Control {
     int height() const;
     void setLeft(int left);
     void setTop(int top);
-    QRect rect() const;  // in the container's inner area
+    Rect rect() const;  // in the container's inner area
 
     // The pointer shown while the mouse is over this control.
-    void setCursor(const QCursor& cursor);
+    void setCursor(const Cursor& cursor);
 
     void raise();
     void lower();
@@ -89,14 +87,14 @@ class Control {
     int tabIndex() const { return tabIndex_; }
 
     Form& form() const { return form_; }
-    QWidget* widget() const { return widget_; }  // for the toolkit itself
+    void* native() const { return native_; }  // for the platform code
 
   protected:
-    Control(Form& form, QWidget* widget);
+    Control(Form& form, void* native);
 
   private:
     Form& form_;
-    QWidget* widget_;  // owned by its parent widget
+    void* native_;  // owned by the platform's window
     int tabIndex_ = -1;
 };
 
@@ -104,8 +102,8 @@ class Control {
 // inside rect, each time the window repaints there. The window keeps only
 // what is on screen.
 struct PartialPicture {
-    QSize size;
-    std::function<QImage(const QRect&)> part;
+    Size size;
+    std::function<Picture(const Rect&)> part;
 };
 
 // Something controls are created in. Positions are in the inner area.
@@ -114,36 +112,36 @@ class Container {
     virtual ~Container() = default;
 
     // A box showing picture, sized to it plus the border.
-    PictureBox& addPictureBox(int left, int top, const QImage& picture,
+    PictureBox& addPictureBox(int left, int top, const Picture& picture,
                               Border border = Border::None);
     // A box for a large picture shown now and then: it holds the picture,
     // made by `picture`, only while it is shown. size is the picture's size.
-    PictureBox& addPictureBox(int left, int top, QSize size, std::function<QImage()> picture,
+    PictureBox& addPictureBox(int left, int top, Size size, std::function<Picture()> picture,
                               Border border = Border::None);
     // A box of the given outer size whose surface is filled with backColor.
-    PictureBox& addPictureBox(const QRect& rect, const QColor& backColor, Border border);
-    Label& addLabel(const QRect& rect, const QString& caption = {});
-    TextBox& addTextBox(const QRect& rect);
-    CommandButton& addCommandButton(const QRect& rect, const QString& caption);
-    GroupFrame& addGroupFrame(const QRect& rect, const QColor& backColor,
+    PictureBox& addPictureBox(const Rect& rect, Color backColor, Border border);
+    Label& addLabel(const Rect& rect, const Text& caption = {});
+    TextBox& addTextBox(const Rect& rect);
+    CommandButton& addCommandButton(const Rect& rect, const Text& caption);
+    GroupFrame& addGroupFrame(const Rect& rect, Color backColor,
                               FrameBorder border = FrameBorder::ThreeD);
-    Shape& addShape(const QRect& rect);
+    Shape& addShape(const Rect& rect);
     Line& addLine(int x1, int y1, int x2, int y2);
 
-    QWidget* area() const { return area_; }  // for the toolkit itself
+    void* area() const { return area_; }  // for the platform code
 
   protected:
-    Container(Form& form, QWidget* area) : form_(form), area_(area) {}
+    Container(Form& form, void* area) : form_(form), area_(area) {}
 
   private:
     Form& form_;
-    QWidget* area_;
+    void* area_;
 };
 
 // A picture box: a persistent 32-bit surface shown on screen, a container.
 class PictureBox : public Control, public Container {
   public:
-    PictureBox(Form& form, QWidget* outer, QWidget* inner, Surface* surface);
+    PictureBox(Form& form, void* outer, void* inner, Surface* surface);
 
     // The box's persistent image; it holds the box's picture from creation.
     Surface& surface() { return *surface_; }
@@ -154,7 +152,7 @@ class PictureBox : public Control, public Container {
     void refresh();
 
   private:
-    Surface* surface_;  // lives in the box's widget
+    Surface* surface_;  // lives in the box's platform object
 };
 
 // A transparent text label; also the game's click target (hot spot).
@@ -162,12 +160,12 @@ class PictureBox : public Control, public Container {
 // wrapping at words.
 class Label : public Control {
   public:
-    Label(Form& form, QWidget* widget);
+    Label(Form& form, void* native);
 
-    void setCaption(const QString& caption);
-    QString caption() const;
+    void setCaption(const Text& caption);
+    Text caption() const;
     void setFont(const Font& font);
-    void setForeColor(const QColor& color);
+    void setForeColor(Color color);
     // Centred by default.
     void setAlignment(TextAlign align);
 
@@ -180,12 +178,12 @@ class Label : public Control {
 // A single-line text box with centred text and a flat look.
 class TextBox : public Control {
   public:
-    TextBox(Form& form, QWidget* widget);
+    TextBox(Form& form, void* native);
 
     // The text as the user sees it; any syllable the input method is still
     // composing is committed first.
-    QString text() const;
-    void setText(const QString& text);
+    Text text() const;
+    void setText(const Text& text);
     void setFont(const Font& font);
     // A thin one-pixel border around the box (none by default).
     void setThinBorder(bool on);
@@ -193,10 +191,10 @@ class TextBox : public Control {
 
 class CommandButton : public Control {
   public:
-    CommandButton(Form& form, QWidget* widget);
+    CommandButton(Form& form, void* native);
 
-    void setCaption(const QString& caption);
-    QString caption() const;
+    void setCaption(const Text& caption);
+    Text caption() const;
     void setFont(const Font& font);
     void onClick(std::function<void()> handler);
 };
@@ -206,25 +204,25 @@ class CommandButton : public Control {
 // behind the controls.
 class GroupFrame : public Control, public Container {
   public:
-    GroupFrame(Form& form, QWidget* widget);
+    GroupFrame(Form& form, void* native);
 };
 
 // A rounded rectangle with a solid fill and a border drawn inside its edge.
 class Shape : public Control {
   public:
-    Shape(Form& form, QWidget* widget);
+    Shape(Form& form, void* native);
 
-    void setFillColor(const QColor& color);
-    void setBorderColor(const QColor& color);
+    void setFillColor(Color color);
+    void setBorderColor(Color color);
     void setBorderWidth(int width);
 };
 
 // A straight line in one colour, one pixel wide.
 class Line : public Control {
   public:
-    Line(Form& form, QWidget* widget);
+    Line(Form& form, void* native);
 
-    void setColor(const QColor& color);
+    void setColor(Color color);
 };
 
 }  // namespace tk

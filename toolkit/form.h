@@ -4,19 +4,14 @@
 // window, controls and timers destroyed) by Unload or its close box; the
 // next Show builds it afresh.
 
-#include <QColor>
-#include <QImage>
-#include <QList>
-#include <QRect>
-#include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "toolkit/controls.h"
 #include "toolkit/runtime.h"
 #include "toolkit/timer.h"
-
-class QWindow;
+#include "toolkit/types.h"
 
 namespace tk {
 
@@ -49,28 +44,29 @@ class Form {
     void setEnabled(bool enabled);
     bool isEnabled() const;
 
-    void setCaption(const QString& caption);
-    QString caption() const;
+    void setCaption(const Text& caption);
+    Text caption() const;
 
     // Design properties, to set in Design (they last until the unload).
     void setClientSize(int width, int height);
     void setFrameStyle(FrameStyle style);
-    void setBackColor(const QColor& color);
-    void setPicture(const QImage& picture);  // drawn at the client's top left
+    void setBackColor(Color color);
+    void setPicture(const Picture& picture);  // drawn at the client's top left
     void setPicture(const PartialPicture& picture);
-    void setIcon(const QList<QImage>& sizes);
+    void setIcon(const std::vector<Picture>& sizes);
 
     // The client area, to create controls in. Only while loaded.
     Container& client();
     // A timer of this form, disabled until enabled. Only while loaded.
     Timer& addTimer(int intervalMs = 0);
 
-    // For tests and the toolkit: the native window (real hit-testing), the
-    // client area's pixels, and geometry on the screen.
-    QWindow* windowHandle() const;
-    QImage grab() const;
-    QRect frameGeometry() const;
-    QRect clientGeometry() const;
+    // For tests and the toolkit: the client area's pixels as the screen
+    // shows them, and geometry on the screen. Only while loaded.
+    Picture grab() const;
+    Rect frameGeometry() const;
+    Rect clientGeometry() const;
+    // The platform's window object, for the platform code. Only while loaded.
+    void* native() const;
 
     // For the toolkit's containers: takes ownership of a new control.
     template <class T>

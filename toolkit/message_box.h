@@ -1,7 +1,7 @@
 #pragma once
 // A message for the user over one of the program's windows.
 
-#include <QString>
+#include "toolkit/types.h"
 
 namespace tk {
 
@@ -9,6 +9,6 @@ class Form;
 
 // Shows text in a small window-modal message box over owner, with an OK
 // button, and returns at once; the box closes itself when the user presses OK.
-void showMessage(Form& owner, const QString& text);
+void showMessage(Form& owner, const Text& text);
 
 }  // namespace tk

@@ -1,7 +1,9 @@
 #include "toolkit/surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace tk {
 
@@ -13,9 +15,10 @@ constexpr std::uint32_t kOpaque = 0xff000000u;
 // One call a rectangle, so that the per-processor dispatch and the vector
 // loops' set-up are paid once a rectangle rather than once a row. The bounds
 // sit in locals so that GCC vectorises the inner loops.
-[[gnu::target_clones("avx2", "default")]] void eraseRect(uchar* d0, qsizetype dstStride,
-                                                         const uchar* s0, qsizetype srcStride,
-                                                         int cols, int rows) {
+[[gnu::target_clones("avx2", "default")]] void eraseRect(std::uint8_t* d0, std::ptrdiff_t dstStride,
+                                                         const std::uint8_t* s0,
+                                                         std::ptrdiff_t srcStride, int cols,
+                                                         int rows) {
     for (int row = 0; row < rows; ++row) {
         auto* __restrict d = reinterpret_cast<std::uint32_t*>(d0 + row * dstStride);
         const auto* __restrict s = reinterpret_cast<const std::uint32_t*>(s0 + row * srcStride);
@@ -23,9 +26,11 @@ constexpr std::uint32_t kOpaque = 0xff000000u;
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void invertRect(uchar* d0, qsizetype dstStride,
-                                                          const uchar* s0, qsizetype srcStride,
-                                                          int cols, int rows) {
+[[gnu::target_clones("avx2", "default")]] void invertRect(std::uint8_t* d0,
+                                                          std::ptrdiff_t dstStride,
+                                                          const std::uint8_t* s0,
+                                                          std::ptrdiff_t srcStride, int cols,
+                                                          int rows) {
     for (int row = 0; row < rows; ++row) {
         auto* __restrict d = reinterpret_cast<std::uint32_t*>(d0 + row * dstStride);
         const auto* __restrict s = reinterpret_cast<const std::uint32_t*>(s0 + row * srcStride);
@@ -33,10 +38,10 @@ constexpr std::uint32_t kOpaque = 0xff000000u;
     }
 }
 
-void copyRect(uchar* d0, qsizetype dstStride, const uchar* s0, qsizetype srcStride, int cols,
-              int rows) {
+void copyRect(std::uint8_t* d0, std::ptrdiff_t dstStride, const std::uint8_t* s0,
+              std::ptrdiff_t srcStride, int cols, int rows) {
     // Whole rows of equal layout are one block.
-    if (qsizetype(cols) * 4 == dstStride && dstStride == srcStride) {
+    if (std::ptrdiff_t(cols) * 4 == dstStride && dstStride == srcStride) {
         std::memcpy(d0, s0, std::size_t(rows) * std::size_t(dstStride));
         return;
     }
@@ -47,57 +52,82 @@ void copyRect(uchar* d0, qsizetype dstStride, const uchar* s0, qsizetype srcStri
 
 // Copies the rows of r that differ and returns the part that changed, so
 // that a row already equal costs a comparison and no repaint.
-QRect copyDifferingRows(uchar* dstBits, qsizetype dstStride, const uchar* srcBits,
-                        qsizetype srcStride, const QRect& r) {
+Rect copyDifferingRows(std::uint8_t* dstBits, std::ptrdiff_t dstStride, const std::uint8_t* srcBits,
+                       std::ptrdiff_t srcStride, const Rect& r) {
     const std::size_t bytes = std::size_t(r.width()) * 4;
     int first = -1;
     int last = -1;
     for (int row = r.top(); row <= r.bottom(); ++row) {
-        uchar* d = dstBits + qsizetype(row) * dstStride + qsizetype(r.left()) * 4;
-        const uchar* s = srcBits + qsizetype(row) * srcStride + qsizetype(r.left()) * 4;
+        std::uint8_t* d = dstBits + std::ptrdiff_t(row) * dstStride + std::ptrdiff_t(r.left()) * 4;
+        const std::uint8_t* s =
+            srcBits + std::ptrdiff_t(row) * srcStride + std::ptrdiff_t(r.left()) * 4;
         if (std::memcmp(d, s, bytes) == 0) continue;
         std::memcpy(d, s, bytes);
         if (first < 0) first = row;
         last = row;
     }
     if (first < 0) return {};
-    return QRect(r.left(), first, r.width(), last - first + 1);
+    return Rect(r.left(), first, r.width(), last - first + 1);
+}
+
+Picture opaque(Picture picture) {
+    std::uint32_t* p = picture.data();
+    const std::size_t n = std::size_t(picture.width()) * std::size_t(picture.height());
+    for (std::size_t i = 0; i < n; ++i) p[i] |= kOpaque;
+    return picture;
 }
 
 }  // namespace
 
-void ChangeList::add(const QRect& rect) {
+void ChangeList::add(const Rect& rect) {
     if (rect.isEmpty()) return;
     if (count_ < kCapacity) {
         rects_[std::size_t(count_++)] = rect;
         return;
     }
-    QRect all = rect;
-    for (const QRect& r : rects_) all |= r;
-    rects_[0] = all;
+    rects_[0] = bounds().united(rect);
     count_ = 1;
 }
 
-Surface::Surface(const QImage& picture) : image_(picture.convertToFormat(QImage::Format_RGB32)) {}
-
-Surface::Surface(int width, int height) : image_(width, height, QImage::Format_RGB32) {
-    image_.fill(Qt::white);
+Rect ChangeList::bounds() const {
+    Rect all;
+    for (const Rect& r : *this) all = all.united(r);
+    return all;
 }
 
-Surface::Surface(const Surface& other) : image_(other.image_) {}
+Surface::Surface(Picture picture) : picture_(opaque(std::move(picture))) {}
+
+Surface::Surface(int width, int height) : picture_(width, height, 0xffffffffu) {}
+
+Surface::Surface(const Surface& other) : picture_(other.picture_) {}
 
 Surface& Surface::operator=(const Surface& other) {
     if (this != &other) {
-        image_ = other.image_;
+        picture_ = other.picture_;
         copied_ = {};
         recordWholeChange();
     }
     return *this;
 }
 
-QImage& Surface::pixels() {
+// A move takes the pixels only: the record of changes stays this surface's own.
+Surface::Surface(Surface&& other) noexcept : picture_(std::move(other.picture_)) {
+    other.picture_ = Picture();
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this != &other) {
+        picture_ = std::move(other.picture_);
+        other.picture_ = Picture();
+        copied_ = {};
+        recordWholeChange();
+    }
+    return *this;
+}
+
+Picture& Surface::pixels() {
     recordWholeChange();
-    return image_;
+    return picture_;
 }
 
 ChangeList Surface::takeChanges() {
@@ -106,7 +136,7 @@ ChangeList Surface::takeChanges() {
     return out;
 }
 
-void Surface::recordWrite(const QRect& rect) {
+void Surface::recordWrite(const Rect& rect) {
     ++generation_;
     if (logCount_ == kLogSize) {
         // The oldest write leaves the log: from now on only writes after it are known.
@@ -125,7 +155,7 @@ void Surface::recordWholeChange() {
     logCount_ = 0;
     completeAfter_ = generation_;
     changes_.clear();
-    changes_.add(image_.rect());
+    changes_.add(picture_.rect());
 }
 
 template <typename F>
@@ -148,14 +178,14 @@ void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
 
     const int cols = right - left;
     const int rows = bottom - top;
-    const QRect target(x + left, y + top, cols, rows);
-    const qsizetype dstStride = dst.image_.bytesPerLine();
-    const qsizetype srcStride = src.image_.bytesPerLine();
-    uchar* dstBits = dst.image_.bits();  // detaches once, never per row
-    const uchar* srcBits = src.image_.constBits();
+    const Rect target(x + left, y + top, cols, rows);
+    const std::ptrdiff_t dstStride = std::ptrdiff_t(dst.width()) * 4;
+    const std::ptrdiff_t srcStride = std::ptrdiff_t(src.width()) * 4;
+    auto* dstBits = reinterpret_cast<std::uint8_t*>(dst.picture_.data());
+    const auto* srcBits = reinterpret_cast<const std::uint8_t*>(src.picture_.data());
 
-    const bool wholeCopy = op == RasterOp::Copy && target == dst.image_.rect() &&
-                           src.image_.size() == dst.image_.size() && sx + left == 0 &&
+    const bool wholeCopy = op == RasterOp::Copy && target == dst.picture_.rect() &&
+                           src.picture_.size() == dst.picture_.size() && sx + left == 0 &&
                            sy + top == 0;
     if (wholeCopy) {
         // dst still equals src as it was at the last whole copy, except where
@@ -163,10 +193,10 @@ void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
         const Surface::Copied& last = dst.copied_;
         if (last.source.lock() == src.identity_ && dst.knowsWritesSince(last.ownGeneration) &&
             src.knowsWritesSince(last.sourceGeneration)) {
-            std::array<QRect, 2 * Surface::kLogSize> parts;
+            std::array<Rect, 2 * Surface::kLogSize> parts;
             int count = 0;
             // A sprite erased and drawn again writes one rectangle twice.
-            auto add = [&](const QRect& r) {
+            auto add = [&](const Rect& r) {
                 if (std::find(parts.begin(), parts.begin() + count, r) == parts.begin() + count) {
                     parts[std::size_t(count++)] = r;
                 }
@@ -174,7 +204,7 @@ void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
             dst.forWritesSince(last.ownGeneration, add);
             src.forWritesSince(last.sourceGeneration, add);
             for (int i = 0; i < count; ++i) {
-                const QRect changed =
+                const Rect changed =
                     copyDifferingRows(dstBits, dstStride, srcBits, srcStride, parts[i]);
                 if (!changed.isEmpty()) dst.recordWrite(changed);
             }
@@ -186,8 +216,10 @@ void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx
         return;
     }
 
-    uchar* d0 = dstBits + qsizetype(target.top()) * dstStride + qsizetype(target.left()) * 4;
-    const uchar* s0 = srcBits + qsizetype(sy + top) * srcStride + qsizetype(sx + left) * 4;
+    std::uint8_t* d0 =
+        dstBits + std::ptrdiff_t(target.top()) * dstStride + std::ptrdiff_t(target.left()) * 4;
+    const std::uint8_t* s0 =
+        srcBits + std::ptrdiff_t(sy + top) * srcStride + std::ptrdiff_t(sx + left) * 4;
     switch (op) {
         case RasterOp::Copy:
             copyRect(d0, dstStride, s0, srcStride, cols, rows);

@@ -1,12 +1,12 @@
 #pragma once
 // A persistent 32-bit drawing surface and the rectangle copy between two of
-// them. No widget header here: the engine composes frames on these.
+// them. No window here: the engine composes frames on these.
 
-#include <QImage>
-#include <QRect>
 #include <array>
 #include <cstdint>
 #include <memory>
+
+#include "toolkit/types.h"
 
 namespace tk {
 
@@ -23,19 +23,22 @@ class ChangeList {
   public:
     static constexpr int kCapacity = 16;
 
-    void add(const QRect& rect);
+    void add(const Rect& rect);
     void clear() { count_ = 0; }
     bool empty() const { return count_ == 0; }
     int size() const { return count_; }
-    const QRect* begin() const { return rects_.data(); }
-    const QRect* end() const { return rects_.data() + count_; }
+    const Rect* begin() const { return rects_.data(); }
+    const Rect* end() const { return rects_.data() + count_; }
+    // The bounding rectangle of them all; empty when there are none.
+    Rect bounds() const;
 
   private:
-    std::array<QRect, kCapacity> rects_{};
+    std::array<Rect, kCapacity> rects_{};
     int count_ = 0;
 };
 
-// Holds a picture as 0xffRRGGBB pixels (QImage::Format_RGB32).
+// Holds a picture as opaque 0xffRRGGBB pixels, rows top to bottom with no
+// gap between them.
 //
 // A surface also remembers where it was written lately. When a whole
 // surface is copied onto another of the same size again, the copy then
@@ -45,23 +48,25 @@ class ChangeList {
 class Surface {
   public:
     Surface() = default;
-    explicit Surface(const QImage& picture);
+    // The picture's pixels made opaque.
+    explicit Surface(Picture picture);
+    // Filled with white.
     Surface(int width, int height);
     // The same pixels, with a change record of its own.
     Surface(const Surface& other);
     Surface& operator=(const Surface& other);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
 
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
-    const QImage& image() const { return image_; }
+    int width() const { return picture_.width(); }
+    int height() const { return picture_.height(); }
+    bool isNull() const { return picture_.isNull(); }
+    const Picture& picture() const { return picture_; }
 
     // Write access to the pixels: the whole surface counts as changed.
-    // Do not keep the reference across other calls on this surface.
-    QImage& pixels();
-
-    // Gives the surface pixels of its own now (they may start shared with
-    // the picture it came from), so that no later write pays for a copy.
-    void detach() { image_.detach(); }
+    // Do not keep the reference across other calls on this surface, and
+    // keep every pixel's alpha at ff.
+    Picture& pixels();
 
     // The parts changed since the last call.
     ChangeList takeChanges();
@@ -72,7 +77,7 @@ class Surface {
 
     struct Write {
         std::uint64_t generation = 0;
-        QRect rect;
+        Rect rect;
     };
     // What this surface was last made a whole copy of, and when.
     struct Copied {
@@ -82,14 +87,14 @@ class Surface {
     };
     static constexpr int kLogSize = 96;
 
-    void recordWrite(const QRect& rect);
+    void recordWrite(const Rect& rect);
     void recordWholeChange();
     // Whether every write after generation g is in the log.
     bool knowsWritesSince(std::uint64_t g) const { return g >= completeAfter_; }
     template <typename F>
     void forWritesSince(std::uint64_t g, F&& f) const;
 
-    QImage image_;
+    Picture picture_;
     std::shared_ptr<const int> identity_ = std::make_shared<const int>(0);
     std::uint64_t generation_ = 0;
     std::uint64_t completeAfter_ = 0;

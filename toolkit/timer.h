@@ -1,18 +1,16 @@
 #pragma once
 // A form's timer: ticks on the user-interface thread every interval while
-// enabled; it keeps ticking while its form is disabled and stops when the
-// form unloads.
+// enabled, precise to the millisecond; it keeps ticking while its form is
+// disabled and stops when the form unloads.
 
 #include <functional>
 #include <memory>
-
-class QTimer;
 
 namespace tk {
 
 class Timer {
   public:
-    explicit Timer(std::unique_ptr<QTimer> timer);
+    Timer();
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -20,7 +18,7 @@ class Timer {
     // Milliseconds; 0 keeps the timer from ticking. Changing it restarts the
     // count of an enabled timer.
     void setInterval(int ms);
-    int interval() const;
+    int interval() const { return interval_; }
     // Enabling starts the count afresh.
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
@@ -29,10 +27,14 @@ class Timer {
 
     void stop();  // for the form at unload
 
+    // The platform's timer, for the platform code.
+    struct Native;
+
   private:
     void apply();
+    void tick();
 
-    std::unique_ptr<QTimer> timer_;
+    std::unique_ptr<Native> native_;
     std::function<void()> handler_;
     int interval_ = 0;
     bool enabled_ = false;

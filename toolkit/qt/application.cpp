@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "toolkit/paths.h"
+#include "toolkit/qt/native.h"
 
 namespace tk {
 
@@ -19,18 +22,38 @@ constexpr int kLargeBlockBytes = 256 * 1024;
 Application* gInstance = nullptr;
 
 // Installed Korean gothic families (fonts-nanum), best first.
-const QStringList kInstalledGothics = {QStringLiteral("NanumGothic"),
-                                       QStringLiteral("NanumBarunGothic"),
-                                       QStringLiteral("NanumSquare")};
+const std::vector<Text> kInstalledGothics = {u"NanumGothic", u"NanumBarunGothic", u"NanumSquare"};
 
 bool hasHangul(const QString& family) {
     return QFontDatabase::writingSystems(family).contains(QFontDatabase::Korean);
 }
 
+bool contains(const std::vector<Text>& list, const Text& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 }  // namespace
 
-Application::Application(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv)) {
+struct Application::Native {
+    std::unique_ptr<QApplication> app;
+    std::map<Text, FaceRule> faceRules;
+    std::map<QString, int> registeredWeights;  // family -> weight of its registered file
+    int loadedForms = 0;
+    bool running = false;  // inside exec()
+
+    void applySubstitutions(const Text& face) {
+        // Also for fonts made without resolveFont, e.g. QFont("굴림").
+        const QString name = qt::toQString(face);
+        QFont::removeSubstitutions(name);
+        auto it = faceRules.find(face);
+        if (it == faceRules.end()) return;
+        QFont::insertSubstitutions(
+            name, qt::toQStringList(it->second.families) + qt::toQStringList(it->second.fallbacks));
+    }
+};
+
+Application::Application(int& argc, char** argv) : native_(std::make_unique<Native>()) {
+    native_->app = std::make_unique<QApplication>(argc, argv);
     // Pictures, decoders and font files each take a block of their own that
     // goes back to the system when freed. Left to itself, the allocator
     // raises this limit after the first large block is freed and keeps
@@ -40,10 +63,10 @@ Application::Application(int& argc, char** argv)
     // Forms decide when the program ends, not the last visible window.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    setFaceRule(QString::fromUtf16(kMainFace), FaceRule{{}, kInstalledGothics, true});
-    setFaceRule(QString::fromUtf16(kEditorFace), FaceRule{{}, kInstalledGothics, false});
+    setFaceRule(kMainFace, FaceRule{{}, kInstalledGothics, true});
+    setFaceRule(kEditorFace, FaceRule{{}, kInstalledGothics, false});
     // The windows' default font, as on the Korean systems the game was made for.
-    QApplication::setFont(resolveFont(Font{QString::fromUtf16(kEditorFace), 9.0, false}));
+    QApplication::setFont(qt::resolveFont(Font{kEditorFace, 9.0, false}));
 }
 
 Application::~Application() {
@@ -52,14 +75,14 @@ Application::~Application() {
 
 Application* Application::instance() { return gInstance; }
 
-QString Application::appFolder() const {
-    return appFolderFromNative(QCoreApplication::applicationDirPath());
+Text Application::appFolder() const {
+    return appFolderFromNative(QCoreApplication::applicationDirPath().toStdU16String());
 }
 
 int Application::exec() {
-    running_ = true;
+    native_->running = true;
     const int status = QApplication::exec();
-    running_ = false;
+    native_->running = false;
     return status;
 }
 
@@ -73,8 +96,8 @@ void Application::endProgram() {
     std::_Exit(0);
 }
 
-QStringList Application::registerFont(const QString& programPath) {
-    const QString native = nativePathFromProgram(programPath);
+std::vector<Text> Application::registerFont(const Text& programPath) {
+    const QString native = QString::fromStdString(nativePathFromProgram(programPath).string());
     if (!QFileInfo(native).isFile()) return {};
     const int id = QFontDatabase::addApplicationFont(native);
     if (id < 0) return {};
@@ -83,51 +106,66 @@ QStringList Application::registerFont(const QString& programPath) {
     // in regular) is meant in that weight.
     const QRawFont raw(native, 12);
     for (const QString& family : families) {
-        if (raw.isValid()) registeredWeights_[family] = raw.weight();
+        if (raw.isValid()) native_->registeredWeights[family] = raw.weight();
     }
-    const QString mainFace = QString::fromUtf16(kMainFace);
-    FaceRule& rule = faceRules_[mainFace];
+    const Text mainFace = kMainFace;
+    FaceRule& rule = native_->faceRules[mainFace];
     for (const QString& family : families) {
-        if (family == mainFace || rule.families.contains(family) || !hasHangul(family)) continue;
-        rule.families.append(family);
+        const Text name = qt::toText(family);
+        if (name == mainFace || contains(rule.families, name) || !hasHangul(family)) continue;
+        rule.families.push_back(name);
     }
-    applySubstitutions(mainFace);
-    return families;
+    native_->applySubstitutions(mainFace);
+    return qt::toTexts(families);
 }
 
-void Application::setFaceRule(const QString& face, const FaceRule& rule) {
-    faceRules_[face] = rule;
-    applySubstitutions(face);
+void Application::setFaceRule(const Text& face, const FaceRule& rule) {
+    native_->faceRules[face] = rule;
+    native_->applySubstitutions(face);
 }
 
-const Application::FaceRule* Application::faceRule(const QString& face) const {
-    auto it = faceRules_.find(face);
-    return it == faceRules_.end() ? nullptr : &it->second;
+const Application::FaceRule* Application::faceRule(const Text& face) const {
+    auto it = native_->faceRules.find(face);
+    return it == native_->faceRules.end() ? nullptr : &it->second;
 }
 
-void Application::applySubstitutions(const QString& face) {
-    // Also for fonts made without resolveFont, e.g. QFont("굴림").
-    const FaceRule* rule = faceRule(face);
-    QFont::removeSubstitutions(face);
-    if (rule) QFont::insertSubstitutions(face, rule->families + rule->fallbacks);
+void Application::formLoaded(Form*) { ++native_->loadedForms; }
+
+void Application::formUnloaded(Form*) {
+    if (native_->loadedForms > 0) --native_->loadedForms;
+    if (native_->loadedForms == 0 && native_->running) QCoreApplication::exit(0);
 }
 
-QFont Application::resolveFont(const Font& font) const {
+int Application::loadedFormCount() const { return native_->loadedForms; }
+
+namespace qt {
+
+QFont resolveFont(const Font& font) {
+    const QString face = toQString(font.face);
+    Application* app = Application::instance();
+    if (!app) {
+        QFont result(face);
+        result.setPointSizeF(font.pointSize);
+        result.setBold(font.bold);
+        return result;
+    }
     QFont result;
-    result.setFamily(font.face);
+    result.setFamily(face);
     bool forceBold = false;
-    if (const FaceRule* rule = faceRule(font.face)) {
+    if (const Application::FaceRule* rule = app->faceRule(font.face)) {
         const QStringList available = QFontDatabase::families();
-        auto pick = [&](const QStringList& list) -> QString {
-            for (const QString& family : list) {
-                if (available.contains(family)) return family;
+        auto pick = [&](const std::vector<Text>& list) -> QString {
+            for (const Text& family : list) {
+                const QString name = toQString(family);
+                if (available.contains(name)) return name;
             }
             return {};
         };
-        QString family = QFontDatabase::hasFamily(font.face) ? font.face : pick(rule->families);
+        QString family = QFontDatabase::hasFamily(face) ? face : pick(rule->families);
         if (!family.isEmpty()) {
-            auto weight = registeredWeights_.find(family);
-            if (weight != registeredWeights_.end()) result.setWeight(QFont::Weight(weight->second));
+            const auto& weights = app->native().registeredWeights;
+            auto weight = weights.find(family);
+            if (weight != weights.end()) result.setWeight(QFont::Weight(weight->second));
         } else {
             family = pick(rule->fallbacks);
             forceBold = !family.isEmpty() && rule->boldFallback;
@@ -139,21 +177,6 @@ QFont Application::resolveFont(const Font& font) const {
     return result;
 }
 
-void Application::formLoaded(Form*) { ++loadedForms_; }
-
-void Application::formUnloaded(Form*) {
-    if (loadedForms_ > 0) --loadedForms_;
-    if (loadedForms_ == 0 && running_) QCoreApplication::exit(0);
-}
-
-int Application::loadedFormCount() const { return loadedForms_; }
-
-QFont resolveFont(const Font& font) {
-    if (Application* app = Application::instance()) return app->resolveFont(font);
-    QFont result(font.face);
-    result.setPointSizeF(font.pointSize);
-    result.setBold(font.bold);
-    return result;
-}
+}  // namespace qt
 
 }  // namespace tk

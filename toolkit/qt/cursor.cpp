@@ -3,19 +3,23 @@
 #include <QBitmap>
 #include <QPixmap>
 
+#include "toolkit/qt/native.h"
+
 namespace tk {
 
 namespace {
 
+constexpr int kDarkBelow = 128;
+
 // A 1-bit image whose bit 1 is black, set where the picture is dark.
-QBitmap toBitmap(const QImage& picture) {
-    QImage mono(picture.size(), QImage::Format_Mono);
+QBitmap toBitmap(const Picture& picture) {
+    QImage mono(picture.width(), picture.height(), QImage::Format_Mono);
     mono.setColor(0, qRgb(255, 255, 255));
     mono.setColor(1, qRgb(0, 0, 0));
     mono.fill(0);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            if (qGray(picture.pixel(x, y)) < 128) mono.setPixel(x, y, 1);
+            if (qGray(picture.pixel(x, y)) < kDarkBelow) mono.setPixel(x, y, 1);
         }
     }
     return QBitmap::fromImage(mono);
@@ -23,12 +27,14 @@ QBitmap toBitmap(const QImage& picture) {
 
 }  // namespace
 
-QCursor cursorFromBitmaps(const QImage& bitmap, const QImage& mask, QPoint hotSpot) {
-    return QCursor(toBitmap(bitmap), toBitmap(mask), hotSpot.x(), hotSpot.y());
-}
+Cursor::Cursor() = default;
 
-QCursor cursorFromImage(const QImage& picture, QPoint hotSpot) {
-    return QCursor(QPixmap::fromImage(picture), hotSpot.x(), hotSpot.y());
-}
+Cursor::Cursor(const CursorShape& shape)
+    : native_(std::make_shared<const Native>(Native{QCursor(
+          toBitmap(shape.bitmap), toBitmap(shape.mask), shape.hotSpot.x, shape.hotSpot.y)})) {}
+
+Cursor::~Cursor() = default;
+Cursor::Cursor(const Cursor&) = default;
+Cursor& Cursor::operator=(const Cursor&) = default;
 
 }  // namespace tk

@@ -9,9 +9,12 @@
 #include <algorithm>
 
 #include "toolkit/application.h"
+#include "toolkit/qt/native.h"
 #include "toolkit/qt/widgets.h"
 
 namespace tk {
+
+using qt::toQString;
 
 namespace {
 
@@ -38,7 +41,9 @@ class Remains : public QObject {
     }
 };
 
-bool takesFocus(const Control& c) { return c.widget()->focusPolicy() & Qt::TabFocus; }
+QWidget* widgetOf(const Control& c) { return qt::nativeWidget(c); }
+
+bool takesFocus(const Control& c) { return widgetOf(c)->focusPolicy() & Qt::TabFocus; }
 
 }  // namespace
 
@@ -48,8 +53,8 @@ struct Form::Impl {
     FrameStyle frameStyle = FrameStyle::ToolWindow;
     QColor backColor{240, 240, 240};
     PartialPicture picture;
-    QList<QImage> icon;
-    QString caption;
+    std::vector<Picture> icon;
+    Text caption;
 
     // Present while loaded.
     qt::FormWindow* window = nullptr;
@@ -111,10 +116,10 @@ void Form::Load() {
     d.clientArea->setGeometry(b, b, d.clientSize.width(), d.clientSize.height());
     d.clientArea->setBackColor(d.backColor);
     d.clientArea->setPicture(d.picture);
-    d.window->setWindowTitle(d.caption);
-    if (!d.icon.isEmpty()) {
+    d.window->setWindowTitle(toQString(d.caption));
+    if (!d.icon.empty()) {
         QIcon icon;
-        for (const QImage& size : d.icon) icon.addPixmap(QPixmap::fromImage(size));
+        for (const Picture& size : d.icon) icon.addPixmap(QPixmap::fromImage(qt::toQImage(size)));
         d.window->setWindowIcon(icon);
     }
     applyTabOrder();
@@ -142,10 +147,10 @@ void Form::Show() {
     // The first control in tab order takes the focus.
     Control* first = nullptr;
     for (auto& c : d.controls) {
-        if (c->tabIndex() < 0 || !takesFocus(*c) || !c->widget()->isVisibleTo(d.window)) continue;
+        if (c->tabIndex() < 0 || !takesFocus(*c) || !widgetOf(*c)->isVisibleTo(d.window)) continue;
         if (!first || c->tabIndex() < first->tabIndex()) first = c.get();
     }
-    if (first) first->widget()->setFocus(Qt::OtherFocusReason);
+    if (first) widgetOf(*first)->setFocus(Qt::OtherFocusReason);
 }
 
 void Form::centre() {
@@ -194,12 +199,12 @@ void Form::setEnabled(bool enabled) {
 
 bool Form::isEnabled() const { return impl_->window ? impl_->window->isEnabled() : true; }
 
-void Form::setCaption(const QString& caption) {
+void Form::setCaption(const Text& caption) {
     impl_->caption = caption;
-    if (impl_->window) impl_->window->setWindowTitle(caption);
+    if (impl_->window) impl_->window->setWindowTitle(toQString(caption));
 }
 
-QString Form::caption() const { return impl_->caption; }
+Text Form::caption() const { return impl_->caption; }
 
 void Form::setClientSize(int width, int height) {
     impl_->clientSize = QSize(width, height);
@@ -212,15 +217,17 @@ void Form::setClientSize(int width, int height) {
 
 void Form::setFrameStyle(FrameStyle style) { impl_->frameStyle = style; }
 
-void Form::setBackColor(const QColor& color) {
-    impl_->backColor = color;
-    if (impl_->clientArea) impl_->clientArea->setBackColor(color);
+void Form::setBackColor(Color color) {
+    impl_->backColor = qt::toQColor(color);
+    if (impl_->clientArea) impl_->clientArea->setBackColor(impl_->backColor);
 }
 
-void Form::setPicture(const QImage& picture) {
+void Form::setPicture(const Picture& picture) {
     // Three bytes a pixel hold an opaque picture exactly.
-    const QImage kept = picture.convertToFormat(QImage::Format_RGB888);
-    setPicture(PartialPicture{kept.size(), [kept](const QRect& rect) { return kept.copy(rect); }});
+    const QImage kept = qt::wrap(picture).convertToFormat(QImage::Format_RGB888);
+    setPicture(PartialPicture{qt::toSize(kept.size()), [kept](const Rect& rect) {
+                                  return qt::toPicture(kept.copy(qt::toQRect(rect)));
+                              }});
 }
 
 void Form::setPicture(const PartialPicture& picture) {
@@ -228,32 +235,41 @@ void Form::setPicture(const PartialPicture& picture) {
     if (impl_->clientArea) impl_->clientArea->setPicture(picture);
 }
 
-void Form::setIcon(const QList<QImage>& sizes) { impl_->icon = sizes; }
+void Form::setIcon(const std::vector<Picture>& sizes) { impl_->icon = sizes; }
 
 Container& Form::client() { return *loaded().client; }
 
 Timer& Form::addTimer(int intervalMs) {
     Impl& d = loaded();
-    d.timers.push_back(std::make_unique<Timer>(std::make_unique<QTimer>()));
+    d.timers.push_back(std::make_unique<Timer>());
     Timer& timer = *d.timers.back();
     timer.setInterval(intervalMs);
     return timer;
 }
 
-QWindow* Form::windowHandle() const {
-    Impl& d = loaded();
-    d.window->winId();
-    return d.window->windowHandle();
-}
+void* Form::native() const { return loaded().window; }
 
-QImage Form::grab() const { return loaded().clientArea->grab().toImage(); }
+Picture Form::grab() const { return qt::toPicture(qt::grabImage(*this)); }
 
-QRect Form::frameGeometry() const { return loaded().window->frameGeometry(); }
+Rect Form::frameGeometry() const { return qt::toRect(loaded().window->frameGeometry()); }
 
-QRect Form::clientGeometry() const {
+Rect Form::clientGeometry() const {
     const Impl& d = loaded();
-    return QRect(d.clientArea->mapToGlobal(QPoint(0, 0)), d.clientArea->size());
+    return qt::toRect(QRect(d.clientArea->mapToGlobal(QPoint(0, 0)), d.clientArea->size()));
 }
+
+namespace qt {
+
+QImage grabImage(const Form& form) {
+    // The client area is the window's only direct child widget.
+    QWidget* window = nativeWidget(form);
+    for (QObject* child : window->children()) {
+        if (auto* area = dynamic_cast<ClientArea*>(child)) return area->grab().toImage();
+    }
+    return {};
+}
+
+}  // namespace qt
 
 void Form::adoptControl(std::unique_ptr<Control> control) {
     loaded().controls.push_back(std::move(control));
@@ -268,7 +284,7 @@ void Form::applyTabOrder() {
     std::stable_sort(order.begin(), order.end(),
                      [](Control* a, Control* b) { return a->tabIndex() < b->tabIndex(); });
     for (std::size_t i = 1; i < order.size(); ++i) {
-        QWidget::setTabOrder(order[i - 1]->widget(), order[i]->widget());
+        QWidget::setTabOrder(widgetOf(*order[i - 1]), widgetOf(*order[i]));
     }
 }
 

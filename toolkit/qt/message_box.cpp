@@ -1,23 +1,17 @@
 #include "toolkit/message_box.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
-#include <QWindow>
 
 #include "toolkit/form.h"
+#include "toolkit/qt/native.h"
 
 namespace tk {
 
-void showMessage(Form& owner, const QString& text) {
-    QWidget* parent = nullptr;
-    if (QWindow* window = owner.windowHandle()) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->windowHandle() == window) parent = w;
-        }
-    }
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, owner.caption(), text, QMessageBox::Ok, parent);
+void showMessage(Form& owner, const Text& text) {
+    QWidget* parent = owner.isLoaded() ? qt::nativeWidget(owner) : nullptr;
+    auto* box = new QMessageBox(QMessageBox::Warning, qt::toQString(owner.caption()),
+                                qt::toQString(text), QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box->open();

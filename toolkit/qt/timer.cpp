@@ -6,22 +6,27 @@
 
 namespace tk {
 
-Timer::Timer(std::unique_ptr<QTimer> timer) : timer_(std::move(timer)) {
-    timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] {
-        auto handler = handler_;  // the handler may unload the form
-        qt::runHandler(handler);
-    });
+struct Timer::Native {
+    QTimer timer;
+};
+
+Timer::Timer() : native_(std::make_unique<Native>()) {
+    // The game's frame clock: a coarse timer would let ticks drift by up to 5%.
+    native_->timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&native_->timer, &QTimer::timeout, &native_->timer, [this] { tick(); });
 }
 
 Timer::~Timer() = default;
+
+void Timer::tick() {
+    auto handler = handler_;  // the handler may unload the form
+    qt::runHandler(handler);
+}
 
 void Timer::setInterval(int ms) {
     interval_ = ms;
     apply();
 }
-
-int Timer::interval() const { return interval_; }
 
 void Timer::setEnabled(bool enabled) {
     enabled_ = enabled;
@@ -32,14 +37,14 @@ void Timer::onTick(std::function<void()> handler) { handler_ = std::move(handler
 
 void Timer::stop() {
     enabled_ = false;
-    timer_->stop();
+    native_->timer.stop();
 }
 
 void Timer::apply() {
     if (enabled_ && interval_ > 0) {
-        timer_->start(interval_);
+        native_->timer.start(interval_);
     } else {
-        timer_->stop();
+        native_->timer.stop();
     }
 }
 

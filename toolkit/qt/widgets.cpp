@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "toolkit/qt/native.h"
+
 namespace tk::qt {
 
 namespace {
@@ -130,13 +132,13 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     if (!picture_.part) return;
     // Parts far apart are made one by one, a few at most.
     constexpr int kMostParts = 4;
-    const QRect whole(QPoint(0, 0), picture_.size);
+    const QRect whole(QPoint(0, 0), toQSize(picture_.size));
     const QRegion& region = event->region();
     auto draw = [&](const QRect& r) {
         const QRect need = r & whole;
         if (need.isEmpty()) return;
-        const QImage part = picture_.part(need);
-        if (!part.isNull()) p.drawImage(need.topLeft(), part);
+        const Picture part = picture_.part(toRect(need));
+        if (!part.isNull()) p.drawImage(need.topLeft(), wrap(part));
     };
     if (region.rectCount() <= kMostParts) {
         for (const QRect& r : region) draw(r);
@@ -153,10 +155,11 @@ SurfaceArea::SurfaceArea(QWidget* parent, Surface* surface) : QWidget(parent), s
 }
 
 void SurfaceArea::paintEvent(QPaintEvent* event) {
-    // One unscaled copy of the dirty part of an RGB32 image: no allocation.
+    // One unscaled copy of the dirty part of the surface's own pixels, seen
+    // as an RGB32 image without a copy: no allocation.
     QPainter p(this);
     const QRect dirty = event->rect();
-    const QImage& image = surface_->image();
+    const QImage image = wrap(surface_->picture());
     const QRect part = dirty.intersected(image.rect());
     if (!part.isEmpty()) p.drawImage(part.topLeft(), image, part);
     // Outside the picture (a surface shrunk by the program) stays white.
@@ -179,12 +182,12 @@ int PictureBoxWidget::borderWidth(Border border) {
     return 0;
 }
 
-PictureBoxWidget::PictureBoxWidget(QWidget* parent, const QImage& picture, Border border)
+PictureBoxWidget::PictureBoxWidget(QWidget* parent, const Picture& picture, Border border)
     : QWidget(parent), surface_(picture), border_(border) {
     layOut(QSize(surface_.width(), surface_.height()));
 }
 
-PictureBoxWidget::PictureBoxWidget(QWidget* parent, QSize size, std::function<QImage()> picture,
+PictureBoxWidget::PictureBoxWidget(QWidget* parent, QSize size, std::function<Picture()> picture,
                                    Border border)
     : QWidget(parent), border_(border), picture_(std::move(picture)) {
     layOut(size);
@@ -200,7 +203,7 @@ void PictureBoxWidget::layOut(QSize size) {
 
 void PictureBoxWidget::showEvent(QShowEvent* event) {
     // Decoded before the first paint of this showing.
-    if (picture_ && surface_.image().isNull()) surface_ = Surface(picture_());
+    if (picture_ && surface_.isNull()) surface_ = Surface(picture_());
     QWidget::showEvent(event);
 }
 

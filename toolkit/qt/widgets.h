@@ -1,6 +1,6 @@
 #pragma once
 // The Qt widgets behind the toolkit's forms and controls. Private to the
-// toolkit: nothing outside toolkit/ includes this header.
+// Qt backend: nothing outside toolkit/qt/ includes this header.
 
 #include <QImage>
 #include <QLineEdit>
@@ -71,10 +71,10 @@ class SurfaceArea : public QWidget {
 // A picture box: its border, and the surface area inside it.
 class PictureBoxWidget : public QWidget {
   public:
-    PictureBoxWidget(QWidget* parent, const QImage& picture, Border border);
+    PictureBoxWidget(QWidget* parent, const Picture& picture, Border border);
     // A box of the given inner size whose picture is made each time it is
     // shown and let go when it is hidden.
-    PictureBoxWidget(QWidget* parent, QSize size, std::function<QImage()> picture, Border border);
+    PictureBoxWidget(QWidget* parent, QSize size, std::function<Picture()> picture, Border border);
     SurfaceArea* inner() const { return inner_; }
     Surface* surface() { return &surface_; }
     static int borderWidth(Border border);
@@ -90,7 +90,7 @@ class PictureBoxWidget : public QWidget {
     Surface surface_;
     Border border_;
     SurfaceArea* inner_ = nullptr;
-    std::function<QImage()> picture_;
+    std::function<Picture()> picture_;
 };
 
 class LabelWidget : public QWidget {
