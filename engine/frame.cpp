@@ -16,10 +16,6 @@ FrameComposer::FrameComposer(const FrameSurfaces& surfaces, GameState& state,
       refreshMain_(std::move(refreshMain)),
       refreshBuffer_(std::move(refreshBuffer)) {
     for (int s = 0; s < kRunnerSheetCount; ++s) run_[s] = surfaces.Pic_Run[std::size_t(s)];
-    // The three field pictures may start as one shared image; give the two
-    // that are drawn on their own pixels now, so no tick pays for a copy.
-    buffer_.detach();
-    main_.detach();
 }
 
 void FrameComposer::Timer1_Timer() {

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-Game::Game(MainWindowPort& window, tk::SoundSystem& sound, const QString& appFolder,
+Game::Game(MainWindowPort& window, tk::SoundSystem& sound, const tk::Text& appFolder,
            const FrameSurfaces& surfaces, std::function<void()> refreshMain, Options options)
     : appPath_(tk::withTrailingSeparator(appFolder)),
       random_(options.random ? std::move(options.random) : std::make_unique<XoshiroRandomizer>()),

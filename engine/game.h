@@ -2,7 +2,6 @@
 // The game engine as the main window uses it: the play state, the apple
 // field, the runner, the tune and the frame, wired together.
 
-#include <QString>
 #include <functional>
 #include <memory>
 
@@ -30,7 +29,7 @@ class Game {
     // window, sound and the surfaces must outlive the game. appFolder is the
     // application folder as the platform reports it (no trailing "\" except
     // at the root). refreshMain repaints Pic_Main from its surface.
-    Game(MainWindowPort& window, tk::SoundSystem& sound, const QString& appFolder,
+    Game(MainWindowPort& window, tk::SoundSystem& sound, const tk::Text& appFolder,
          const FrameSurfaces& surfaces, std::function<void()> refreshMain, Options options = {});
 
     Game(const Game&) = delete;
@@ -39,7 +38,7 @@ class Game {
     GameState& state() { return state_; }
     const GameState& state() const { return state_; }
     // The application folder with exactly one "\" at its end.
-    const QString& appPath() const { return appPath_; }
+    const tk::Text& appPath() const { return appPath_; }
 
     void Label3_Click() { runner_.Label3_Click(); }
     void Label6_Click() { runner_.Label6_Click(); }
@@ -57,7 +56,7 @@ class Game {
 
   private:
     GameState state_;
-    QString appPath_;
+    tk::Text appPath_;
     std::unique_ptr<Randomizer> random_;
     Clock clock_;
     Music music_;

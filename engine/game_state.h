@@ -2,9 +2,9 @@
 // The play state shared by the stage selection, the hot spots, the timer tick
 // and the runner, with the numbers that fix the runner's motion.
 
-#include <QString>
-#include <QStringView>
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "toolkit/runtime.h"
 
@@ -63,12 +63,13 @@ inline constexpr int kAppleTopRange = 50;
 inline constexpr int kTakenMark = 1;
 
 // Phases of play. Only "run" is ever compared against.
-inline constexpr QStringView kModeEnd = u"end";
-inline constexpr QStringView kModeReady = u"ready";
-inline constexpr QStringView kModeRun = u"run";
-inline constexpr QStringView kModePlay = u"play";
-inline constexpr QStringView kModeHint = u"hint";
-inline constexpr QStringView kModeScore = u"score";
+// Each fits a string's inline buffer: setting the phase allocates nothing.
+inline constexpr std::u16string_view kModeEnd = u"end";
+inline constexpr std::u16string_view kModeReady = u"ready";
+inline constexpr std::u16string_view kModeRun = u"run";
+inline constexpr std::u16string_view kModePlay = u"play";
+inline constexpr std::u16string_view kModeHint = u"hint";
+inline constexpr std::u16string_view kModeScore = u"score";
 
 struct AppleRecord {
     tk::Int16 X;
@@ -86,7 +87,7 @@ struct GameState {
     tk::Int16 TargetApple;
     tk::Int16 Score;
     tk::Int16 Frozen;
-    QString GameMode;
+    std::u16string GameMode;
     // Flags of the main window, kept beside the rest of the play state.
     tk::Int16 Playing;
     tk::Int16 CanScore;

@@ -3,7 +3,7 @@
 // panel's hint words and of the hint panel, the hint panel's visibility, the
 // frame timer, and letting pending window events run.
 
-#include <QString>
+#include "toolkit/types.h"
 
 namespace engine {
 
@@ -11,9 +11,9 @@ class MainWindowPort {
   public:
     virtual ~MainWindowPort() = default;
     // Caption of Label_Answer(n), the stage's hint word n + 1 (n 0..7).
-    virtual QString answerCaption(int n) = 0;
+    virtual tk::Text answerCaption(int n) = 0;
     // Caption of Label4, the word shown on the hint panel.
-    virtual void setHintCaption(const QString& text) = 0;
+    virtual void setHintCaption(const tk::Text& text) = 0;
     // Visibility of the hint panel Pic_Hint.
     virtual void setHintPanelVisible(bool visible) = 0;
     // Enables Timer1 (50 ms); it is never disabled again.

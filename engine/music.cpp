@@ -7,28 +7,26 @@
 namespace engine {
 
 namespace {
-constexpr QChar kQuote = QChar(34);
+constexpr char16_t kQuote = u'"';
 }
 
-Music::Music(tk::SoundSystem& sound, QString appPath, std::function<void()> doEvents)
+Music::Music(tk::SoundSystem& sound, tk::Text appPath, std::function<void()> doEvents)
     : sound_(sound), appPath_(std::move(appPath)), doEvents_(std::move(doEvents)) {}
 
 void Music::Play_Song() {
     tk::trapSteps(
         [&] {
             // Quoted so that a folder with blanks in its name is passed whole.
-            sound_.sendMediaCommand(QStringLiteral("open ") + kQuote + appPath_ +
-                                    QStringLiteral("bg.mp3") + kQuote +
-                                    QStringLiteral(" alias mp wait"));
+            sound_.sendMediaCommand(u"open " + (kQuote + appPath_) + u"bg.mp3" + kQuote +
+                                    u" alias mp wait");
         },
-        [&] { doEvents_(); }, [&] { sound_.sendMediaCommand(QStringLiteral("play mp repeat")); },
+        [&] { doEvents_(); }, [&] { sound_.sendMediaCommand(u"play mp repeat"); },
         [&] { doEvents_(); });
 }
 
 void Music::Stop_Music() {
-    tk::trapSteps(
-        [&] { sound_.sendMediaCommand(QStringLiteral("stop mp ")); }, [&] { doEvents_(); },
-        [&] { sound_.sendMediaCommand(QStringLiteral("close mp ")); }, [&] { doEvents_(); });
+    tk::trapSteps([&] { sound_.sendMediaCommand(u"stop mp "); }, [&] { doEvents_(); },
+                  [&] { sound_.sendMediaCommand(u"close mp "); }, [&] { doEvents_(); });
 }
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
 // The looping background tune, opened and closed through media command strings.
 
-#include <QString>
 #include <functional>
 
 #include "toolkit/sound.h"
+#include "toolkit/types.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ class Music {
   public:
     // appPath: the application folder with exactly one "\" at its end.
     // doEvents: lets pending window events run between the commands.
-    Music(tk::SoundSystem& sound, QString appPath, std::function<void()> doEvents);
+    Music(tk::SoundSystem& sound, tk::Text appPath, std::function<void()> doEvents);
 
     // Opens "bg.mp3" under the alias mp and plays it looping. Each step is
     // trapped and every result ignored, so a missing tune only means silence.
@@ -22,7 +22,7 @@ class Music {
 
   private:
     tk::SoundSystem& sound_;
-    QString appPath_;
+    tk::Text appPath_;
     std::function<void()> doEvents_;
 };
 

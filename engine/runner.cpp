@@ -7,16 +7,18 @@
 namespace engine {
 
 RunnerControl::RunnerControl(GameState& state, MainWindowPort& window, tk::SoundSystem& sound,
-                             Music& music, QString appFolder)
+                             Music& music, tk::Text appFolder)
     : state_(state),
       window_(window),
       sound_(sound),
       music_(music),
       appFolder_(std::move(appFolder)) {}
 
-void RunnerControl::playEffect(const char16_t* literal) {
+void RunnerControl::playEffect(std::u16string_view literal) {
     // Folder and literal joined as they are: at the root this gives "\\x.wav".
-    sound_.playWave(appFolder_ + QString::fromUtf16(literal), tk::kSoundAsync);
+    tk::Text name = appFolder_;
+    name += literal;
+    sound_.playWave(name, tk::kSoundAsync);
 }
 
 void RunnerControl::Label3_Click() {
@@ -24,15 +26,15 @@ void RunnerControl::Label3_Click() {
     if (s.GameMode == kModeRun) return;
     tk::trapSteps([&] { music_.Play_Song(); }, [&] { s.RunX = kStartX; }, [&] { s.RunY = kStartY; },
                   [&] { s.RunFrame = kStartFrame; }, [&] { s.RunState = kRunRight; },
-                  [&] { s.GameMode = kModeRun.toString(); },
-                  [&] { window_.setHintPanelVisible(false); }, [&] { s.Playing = tk::kTrue; },
-                  [&] { s.Frozen = tk::kFalse; }, [&] { window_.enableTimer(); });
+                  [&] { s.GameMode = kModeRun; }, [&] { window_.setHintPanelVisible(false); },
+                  [&] { s.Playing = tk::kTrue; }, [&] { s.Frozen = tk::kFalse; },
+                  [&] { window_.enableTimer(); });
 }
 
 void RunnerControl::Label6_Click() {
     auto& s = state_;
     if (s.GameMode != kModeRun) return;
-    tk::trapSteps([&] { s.GameMode = kModePlay.toString(); }, [&] { music_.Stop_Music(); },
+    tk::trapSteps([&] { s.GameMode = kModePlay; }, [&] { music_.Stop_Music(); },
                   [&] { playEffect(u"\\jump.wav"); }, [&] { s.RunState = kInFlight; },
                   [&] { s.TargetApple = kNoTarget; },
                   [&] {
@@ -64,7 +66,7 @@ void RunnerControl::endFlightAtApple(AppleRecord& apple) {
     apple.Taken = kTakenMark;
     s.Score -= kHintCost;
     s.Frozen = tk::kTrue;
-    s.GameMode = kModeHint.toString();
+    s.GameMode = kModeHint;
     window_.setHintPanelVisible(true);
 }
 
@@ -93,7 +95,7 @@ void RunnerControl::Move_Runner() {
             } else if (s.RunY < kTopLimit) {
                 playEffect(u"\\oop.wav");
                 s.Frozen = tk::kTrue;
-                s.GameMode = kModeReady.toString();
+                s.GameMode = kModeReady;
             }
             break;
         default:

@@ -1,12 +1,11 @@
 #pragma once
 // The start and jump commands and the runner's per-tick update.
 
-#include <QString>
-
 #include "engine/game_state.h"
 #include "engine/main_window_port.h"
 #include "engine/music.h"
 #include "toolkit/sound.h"
+#include "toolkit/types.h"
 
 namespace engine {
 
@@ -15,7 +14,7 @@ class RunnerControl {
     // appFolder: the application folder as the platform reports it (no
     // trailing "\" except at the root); effect names are appFolder + "\x.wav".
     RunnerControl(GameState& state, MainWindowPort& window, tk::SoundSystem& sound, Music& music,
-                  QString appFolder);
+                  tk::Text appFolder);
 
     // START: unless running, starts the tune and sends the runner off from
     // the start position. Each step is trapped.
@@ -28,14 +27,14 @@ class RunnerControl {
     void Move_Runner();
 
   private:
-    void playEffect(const char16_t* literal);
+    void playEffect(std::u16string_view literal);
     void endFlightAtApple(AppleRecord& apple);
 
     GameState& state_;
     MainWindowPort& window_;
     tk::SoundSystem& sound_;
     Music& music_;
-    QString appFolder_;
+    tk::Text appFolder_;
 };
 
 }  // namespace engine

@@ -21,7 +21,7 @@ GameState stateWithSentinels() {
     s.TargetApple = 5;
     s.Score = 130;
     s.Frozen = tk::kTrue;
-    s.GameMode = QStringLiteral("hint");
+    s.GameMode = u"hint";
     s.Playing = tk::kTrue;
     s.CanScore = tk::kTrue;
     s.Apples[8] = {1234, 4321, 7};
@@ -56,7 +56,7 @@ void expectOtherStateUntouched(const GameState& s) {
     EXPECT_EQ(int(s.TargetApple), 5);
     EXPECT_EQ(int(s.Score), 130);
     EXPECT_EQ(int(s.Frozen), tk::kTrue);
-    EXPECT_EQ(s.GameMode, QStringLiteral("hint"));
+    EXPECT_EQ(s.GameMode, u"hint");
     EXPECT_EQ(int(s.Playing), tk::kTrue);
     EXPECT_EQ(int(s.CanScore), tk::kTrue);
 }
@@ -71,7 +71,7 @@ TEST(GameStateTest, StartsAllZeroFalseAndEmpty) {
         EXPECT_EQ(int(a.Y), 0);
         EXPECT_EQ(int(a.Taken), 0);
     }
-    EXPECT_TRUE(s.GameMode.isEmpty());
+    EXPECT_TRUE(s.GameMode.empty());
     EXPECT_THROW(s.Apples[9], tk::RuntimeError);
 }
 
@@ -145,8 +145,11 @@ TEST(SetApplesTest, ReseedsBeforeEveryDrawIncludingRejectedColumns) {
     GameState s;
     engine::Set_Apples(s, random, [&] { return tick++; });
 
-    QStringList expected;
-    for (int i = 0; i < 17; ++i) expected << QStringLiteral("reseed:%1").arg(40 + i) << "draw";
+    enginetest::Events expected;
+    for (int i = 0; i < 17; ++i) {
+        expected.push_back("reseed:" + std::to_string(40 + i));
+        expected.push_back("draw");
+    }
     EXPECT_EQ(log.events, expected);
 
     const int xs[8] = {50, 536, 104, 158, 212, 266, 320, 374};

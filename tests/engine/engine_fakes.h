@@ -2,27 +2,32 @@
 // Recording stand-ins for the main window and the sound system, and a
 // scripted random source, all writing into one ordered event log.
 
-#include <QString>
-#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/apple_field.h"
 #include "engine/main_window_port.h"
 #include "toolkit/sound.h"
+#include "toolkit/text.h"
 
 namespace enginetest {
 
+// Events as UTF-8 texts, in the order they happened.
+using Events = std::vector<std::string>;
+
 struct EventLog {
-    QStringList events;
-    void add(const QString& e) { events << e; }
-    QStringList matching(const QString& prefix) const {
-        QStringList out;
+    Events events;
+    void add(std::string e) { events.push_back(std::move(e)); }
+    Events matching(std::string_view prefix) const {
+        Events out;
         for (const auto& e : events)
-            if (e.startsWith(prefix)) out << e;
+            if (e.starts_with(prefix)) out.push_back(e);
         return out;
     }
 };
@@ -30,13 +35,13 @@ struct EventLog {
 class RecordingSound : public tk::SoundSystem {
   public:
     explicit RecordingSound(EventLog& log) : log_(log) {}
-    bool playWave(const QString& name, unsigned flags) override {
-        log_.add(QStringLiteral("wave:%1|%2").arg(name).arg(flags));
+    bool playWave(const std::u16string& name, unsigned flags) override {
+        log_.add("wave:" + tk::toUtf8(name) + "|" + std::to_string(flags));
         if (failAll) throw std::runtime_error("sound failed");
         return true;
     }
-    tk::MediaStatus sendMediaCommand(const QString& command) override {
-        log_.add(QStringLiteral("mci:") + command);
+    tk::MediaStatus sendMediaCommand(const std::u16string& command) override {
+        log_.add("mci:" + tk::toUtf8(command));
         if (failAll) throw std::runtime_error("media failed");
         return tk::MediaStatus::Ok;
     }
@@ -49,28 +54,30 @@ class RecordingSound : public tk::SoundSystem {
 class RecordingWindow : public engine::MainWindowPort {
   public:
     explicit RecordingWindow(EventLog& log) : log_(log) {
-        for (int n = 0; n < 8; ++n) answers[std::size_t(n)] = QStringLiteral("낱말%1").arg(n + 1);
+        for (int n = 0; n < 8; ++n) {
+            answers[std::size_t(n)] = u"낱말" + tk::fromUtf8(std::to_string(n + 1));
+        }
     }
-    QString answerCaption(int n) override {
-        log_.add(QStringLiteral("answer:%1").arg(n));
+    tk::Text answerCaption(int n) override {
+        log_.add("answer:" + std::to_string(n));
         if (failAnswer) throw std::runtime_error("no such label");
         return answers.at(std::size_t(n));
     }
-    void setHintCaption(const QString& text) override {
-        log_.add(QStringLiteral("hint:") + text);
+    void setHintCaption(const tk::Text& text) override {
+        log_.add("hint:" + tk::toUtf8(text));
         hintCaption = text;
     }
     void setHintPanelVisible(bool visible) override {
-        log_.add(QStringLiteral("hintPanel:%1").arg(visible ? "shown" : "hidden"));
+        log_.add(std::string("hintPanel:") + (visible ? "shown" : "hidden"));
         if (failPanel) throw std::runtime_error("panel failed");
         hintPanelVisible = visible;
     }
     void enableTimer() override {
-        log_.add(QStringLiteral("timer:on"));
+        log_.add("timer:on");
         timerEnabled = true;
     }
     void doEvents() override {
-        log_.add(QStringLiteral("doEvents"));
+        log_.add("doEvents");
         if (pending) {
             // Each queued event runs once, as the event loop would.
             auto run = std::move(pending);
@@ -79,8 +86,8 @@ class RecordingWindow : public engine::MainWindowPort {
         }
     }
 
-    std::array<QString, 8> answers;
-    QString hintCaption;
+    std::array<tk::Text, 8> answers;
+    tk::Text hintCaption;
     bool hintPanelVisible = false;
     bool timerEnabled = false;
     bool failAnswer = false;
@@ -97,13 +104,13 @@ class ScriptedRandomizer : public engine::Randomizer {
     ScriptedRandomizer(EventLog& log, std::deque<float> values)
         : log_(log), values_(std::move(values)) {}
     void reseed(std::int64_t clockReading) override {
-        log_.add(QStringLiteral("reseed:%1").arg(clockReading));
+        log_.add("reseed:" + std::to_string(clockReading));
     }
     float nextSingle() override {
         if (values_.empty()) throw std::runtime_error("script exhausted");
         float v = values_.front();
         values_.pop_front();
-        log_.add(QStringLiteral("draw"));
+        log_.add("draw");
         return v;
     }
 

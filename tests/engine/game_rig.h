@@ -11,7 +11,7 @@ namespace enginetest {
 
 struct GameRig {
     GameRig()
-        : game(window, sound, QStringLiteral("\\games\\sky jump"),
+        : game(window, sound, u"\\games\\sky jump",
                engine::FrameSurfaces{
                    pics.bg, pics.src, pics.main, pics.apple, {&pics.run0, &pics.run1, &pics.run2}},
                [this] { ++mainRefreshes; }) {}

@@ -23,7 +23,7 @@ TEST(WorkedSequenceTest, CatchOfAppleThreeTickByTick) {
     rig.hang(kColumns, kTops);
     rig.state().Score = 160;
     rig.state().Frozen = tk::kTrue;
-    rig.state().GameMode = QStringLiteral("ready");
+    rig.state().GameMode = u"ready";
     rig.game.Label3_Click();
     ASSERT_TRUE(rig.window.timerEnabled);
 
@@ -36,12 +36,12 @@ TEST(WorkedSequenceTest, CatchOfAppleThreeTickByTick) {
         EXPECT_EQ(int(rig.state().RunY), r.runY) << "tick " << r.tick;
         auto sprites = apples;
         sprites.push_back({r.runX, r.runY, false, 0, r.frame});
-        EXPECT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)))
+        EXPECT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)))
             << "tick " << r.tick;
     }
 
     rig.game.Label6_Click();
-    EXPECT_EQ(rig.state().GameMode, QStringLiteral("play"));
+    EXPECT_EQ(rig.state().GameMode, u"play");
     EXPECT_EQ(int(rig.state().RunState), 2);
     EXPECT_EQ(int(rig.state().TargetApple), 3);
 
@@ -56,7 +56,7 @@ TEST(WorkedSequenceTest, CatchOfAppleThreeTickByTick) {
         EXPECT_EQ(int(rig.state().RunY), flightYs[k]) << "tick " << tick;
         auto sprites = apples;  // tick 17 still draws apple 3, under the runner
         sprites.push_back({100, flightYs[k], false, 2, frame});
-        EXPECT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)))
+        EXPECT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)))
             << "tick " << tick;
         if (tick < 17) {
             EXPECT_EQ(int(rig.state().Frozen), tk::kFalse) << "tick " << tick;
@@ -65,12 +65,12 @@ TEST(WorkedSequenceTest, CatchOfAppleThreeTickByTick) {
     }
 
     // Tick 17: the catch.
-    EXPECT_EQ(rig.log.matching("wave:").last(), "wave:\\games\\sky jump\\next.wav|1");
-    EXPECT_EQ(rig.window.hintCaption, QStringLiteral("낱말4"));
+    EXPECT_EQ(rig.log.matching("wave:").back(), "wave:\\games\\sky jump\\next.wav|1");
+    EXPECT_EQ(rig.window.hintCaption, u"낱말4");
     EXPECT_EQ(int(rig.state().Apples[3].Taken), 1);
     EXPECT_EQ(int(rig.state().Score), 150);
     EXPECT_EQ(int(rig.state().Frozen), tk::kTrue);
-    EXPECT_EQ(rig.state().GameMode, QStringLiteral("hint"));
+    EXPECT_EQ(rig.state().GameMode, u"hint");
     EXPECT_TRUE(rig.window.hintPanelVisible);
 
     // Tick 18 on: neither apple 3 nor the runner.
@@ -78,7 +78,7 @@ TEST(WorkedSequenceTest, CatchOfAppleThreeTickByTick) {
         rig.game.Timer1_Timer();
         auto sprites = rig.hangingApples();
         ASSERT_EQ(sprites.size(), 7u);
-        EXPECT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)))
+        EXPECT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)))
             << "tick " << tick;
         EXPECT_EQ(int(rig.state().RunY), 10) << "a frozen runner moved";
     }
@@ -99,7 +99,7 @@ TEST(FrameTest, LapShowsTheNewDirectionsSheetInTheTurningTick) {
         rig.game.Timer1_Timer();
         auto sprites = rig.hangingApples();
         sprites.push_back({x, kBobHeights[std::size_t(frame)], false, sheet, frame});
-        ASSERT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)))
+        ASSERT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)))
             << "tick " << tick;
     }
 }
@@ -120,10 +120,10 @@ TEST(FrameTest, HigherIndexAppleAndThenRunnerLieOnTop) {
 
     auto sprites = rig.hangingApples();
     sprites.push_back({400, 8, false, 2, 0});
-    EXPECT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)));
+    EXPECT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)));
 
     // Spot checks that do not lean on the model's order.
-    const QImage& shown = rig.pics.main.image();
+    const tk::Picture& shown = rig.pics.main.picture();
     // x 165: apple 5 (X 104, cell column 61) over apple 2 (X 158, column 7).
     EXPECT_EQ(shown.pixel(165, 75) | 0xff000000u, *appleFigure(61, 45));
     // x 218: apple 6 (X 212, cell column 6) over apple 2 (column 60).
@@ -141,21 +141,21 @@ TEST(FrameTest, FrozenFrameHasNoRunnerAndTakenApplesAreNeverDrawn) {
     rig.state().RunY = 300;
     rig.game.Timer1_Timer();
     EXPECT_TRUE(
-        sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, rig.hangingApples())));
+        sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, rig.hangingApples())));
     EXPECT_EQ(int(rig.state().RunY), 300);
 
     for (int i = 0; i < 8; ++i) rig.state().Apples[i].Taken = 1;
     rig.state().Frozen = tk::kFalse;
     rig.game.Timer1_Timer();
-    EXPECT_TRUE(
-        sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, {{116, 402, false, 0, 1}})));
+    EXPECT_TRUE(sameImage(rig.pics.main.picture(),
+                          expectedFrame(rig.pics.field, {{116, 402, false, 0, 1}})));
 }
 
 TEST(FrameTest, TakenTargetIsNotDrawnDuringItsFlight) {
     GameRig rig;
     rig.hang(kColumns, kTops);
     rig.state().Apples[3].Taken = 1;
-    rig.state().GameMode = QStringLiteral("run");
+    rig.state().GameMode = u"run";
     rig.state().RunX = 100;
     rig.state().RunY = 426;
     rig.state().Frozen = tk::kFalse;
@@ -165,11 +165,11 @@ TEST(FrameTest, TakenTargetIsNotDrawnDuringItsFlight) {
         auto sprites = rig.hangingApples();
         ASSERT_EQ(sprites.size(), 7u);
         sprites.push_back({100, y, false, 2, int(rig.state().RunFrame)});
-        ASSERT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)))
+        ASSERT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)))
             << "RunY " << y;
     }
     EXPECT_EQ(int(rig.state().Frozen), tk::kTrue);
-    EXPECT_EQ(rig.state().GameMode, QStringLiteral("play"));
+    EXPECT_EQ(rig.state().GameMode, u"play");
 }
 
 TEST(FrameTest, RunnerAboveTheFieldIsClippedAtTheTopEdge) {
@@ -188,7 +188,7 @@ TEST(FrameTest, RunnerAboveTheFieldIsClippedAtTheTopEdge) {
     // Apple 3 was drawn before the catch took it.
     sprites.insert(sprites.begin() + 3, Sprite{212, 20, true});
     sprites.push_back({200, -12, false, 2, 1});
-    EXPECT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)));
+    EXPECT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)));
 }
 
 TEST(FrameTest, SpritesAtTheFieldEdgesChangeOnlyPixelsInside) {
@@ -201,7 +201,7 @@ TEST(FrameTest, SpritesAtTheFieldEdgesChangeOnlyPixelsInside) {
     rig.game.Show_Buffer();
     const std::vector<Sprite> sprites = {
         {-30, -20, true}, {640, 530, true}, {-40, 500, false, 1, 3}, {650, -100, false, 0, 2}};
-    EXPECT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)));
+    EXPECT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)));
 }
 
 struct BadRunnerCase {
@@ -217,13 +217,13 @@ TEST(FrameTest, RunnerSheetAndRowAreChecked) {
         EXPECT_THROW(rig.game.Draw_Runner(100, 100, c.frame, c.state), tk::RuntimeError)
             << "frame " << c.frame << " state " << c.state;
         rig.game.Show_Buffer();
-        EXPECT_TRUE(sameImage(rig.pics.main.image(), rig.pics.field));
+        EXPECT_TRUE(sameImage(rig.pics.main.picture(), rig.pics.field));
     }
     GameRig rig;
     rig.game.Clear_Buffer();
     EXPECT_NO_THROW(rig.game.Draw_Runner(100, 100, 270, 0));  // row 32670: outside the sheet
     rig.game.Show_Buffer();
-    EXPECT_TRUE(sameImage(rig.pics.main.image(), rig.pics.field));
+    EXPECT_TRUE(sameImage(rig.pics.main.picture(), rig.pics.field));
 }
 
 TEST(FrameTest, TickStillShowsAFrameWhenTheRunnerFails) {
@@ -234,7 +234,7 @@ TEST(FrameTest, TickStillShowsAFrameWhenTheRunnerFails) {
     rig.game.Timer1_Timer();
     EXPECT_EQ(int(rig.state().RunFrame), 1) << "Move_Runner ran";
     EXPECT_TRUE(
-        sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, rig.hangingApples())));
+        sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, rig.hangingApples())));
     EXPECT_EQ(rig.mainRefreshes, 1);
 }
 
@@ -255,7 +255,7 @@ TEST(FrameTest, TickDrawsTheRunnerWhenMoveRunnerFails) {
     EXPECT_EQ(int(rig.state().Frozen), tk::kFalse);
     auto sprites = apples;
     sprites.push_back({100, 10, false, 2, 1});
-    EXPECT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)));
+    EXPECT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)));
 }
 
 TEST(FrameTest, ClearThenShowLeavesTheBareBackground) {
@@ -263,27 +263,27 @@ TEST(FrameTest, ClearThenShowLeavesTheBareBackground) {
     rig.hang(kColumns, kTops);
     rig.game.Label3_Click();
     rig.game.Timer1_Timer();
-    ASSERT_FALSE(sameImage(rig.pics.main.image(), rig.pics.field));
+    ASSERT_FALSE(sameImage(rig.pics.main.picture(), rig.pics.field));
     rig.game.Clear_Buffer();
     rig.game.Show_Buffer();
-    EXPECT_TRUE(sameImage(rig.pics.main.image(), rig.pics.field));
+    EXPECT_TRUE(sameImage(rig.pics.main.picture(), rig.pics.field));
     EXPECT_EQ(rig.mainRefreshes, 2);
 }
 
 TEST(FrameTest, FieldPicturesGetTheirOwnPixelsOnceAndKeepThem) {
     GameRig rig;
-    const uchar* bg = rig.pics.bg.image().constBits();
-    const uchar* src = rig.pics.src.image().constBits();
-    const uchar* shown = rig.pics.main.image().constBits();
+    const std::uint32_t* bg = rig.pics.bg.picture().data();
+    const std::uint32_t* src = rig.pics.src.picture().data();
+    const std::uint32_t* shown = rig.pics.main.picture().data();
     EXPECT_NE(src, bg);
     EXPECT_NE(shown, bg);
     EXPECT_NE(src, shown);
     rig.hang(kColumns, kTops);
     rig.game.Label3_Click();
     for (int t = 0; t < 10; ++t) rig.game.Timer1_Timer();
-    EXPECT_EQ(rig.pics.src.image().constBits(), src) << "the buffer was copied during a tick";
-    EXPECT_EQ(rig.pics.main.image().constBits(), shown) << "the field was copied during a tick";
-    EXPECT_TRUE(sameImage(rig.pics.bg.image(), makeField())) << "the background was drawn on";
+    EXPECT_EQ(rig.pics.src.picture().data(), src) << "the buffer was copied during a tick";
+    EXPECT_EQ(rig.pics.main.picture().data(), shown) << "the field was copied during a tick";
+    EXPECT_TRUE(sameImage(rig.pics.bg.picture(), makeField())) << "the background was drawn on";
 }
 
 // Pending events run inside the music commands: a tick there sees the state
@@ -291,7 +291,7 @@ TEST(FrameTest, FieldPicturesGetTheirOwnPixelsOnceAndKeepThem) {
 TEST(ConcurrencyTest, TickInsideStartMovesTheFlightFromItsOldPosition) {
     GameRig rig;
     rig.hang(kColumns, kTops);
-    rig.state().GameMode = QStringLiteral("run");
+    rig.state().GameMode = u"run";
     rig.state().RunX = 100;
     rig.state().RunY = 426;
     rig.state().Frozen = tk::kFalse;
@@ -310,7 +310,7 @@ TEST(ConcurrencyTest, TickInsideStartMovesTheFlightFromItsOldPosition) {
     EXPECT_EQ(yInsideTick, 170);
     auto sprites = apples;
     sprites.push_back({100, 170, false, 2, (frameBefore + 1) % 4});
-    EXPECT_TRUE(sameImage(rig.pics.main.image(), expectedFrame(rig.pics.field, sprites)));
+    EXPECT_TRUE(sameImage(rig.pics.main.picture(), expectedFrame(rig.pics.field, sprites)));
     EXPECT_EQ(int(rig.state().RunX), 36);
     EXPECT_EQ(int(rig.state().RunY), 426);
     EXPECT_EQ(int(rig.state().RunState), 0);
@@ -341,7 +341,7 @@ TEST(ConcurrencyTest, TickInsideJumpChoosesTheTargetAfterThatStep) {
 
 TEST(GameTest, AppPathEndsInExactlyOneSeparator) {
     GameRig rig;
-    EXPECT_EQ(rig.game.appPath(), QStringLiteral("\\games\\sky jump\\"));
+    EXPECT_EQ(rig.game.appPath(), u"\\games\\sky jump\\");
 }
 
 TEST(GameTest, SetApplesPlacesEightDistinctColumns) {

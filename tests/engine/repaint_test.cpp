@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
+#include <algorithm>
 
 #include "game_rig.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 struct RepaintRig {
     RepaintRig()
-        : screen(pics.field.convertToFormat(QImage::Format_RGB32)),
-          game(window, sound, QStringLiteral("\\games"),
+        : screen(pics.field),
+          game(window, sound, u"\\games",
                engine::FrameSurfaces{
                    pics.bg, pics.src, pics.main, pics.apple, {&pics.run0, &pics.run1, &pics.run2}},
                [this] { refresh(); }) {}
@@ -21,23 +21,26 @@ struct RepaintRig {
     // As the picture box does: the screen takes the field's pixels only
     // where the field reports a change.
     void refresh() {
-        QPainter p(&screen);
-        for (const QRect& r : pics.main.takeChanges()) {
-            p.drawImage(r.topLeft(), pics.main.image(), r);
+        const tk::Picture& field = pics.main.picture();
+        for (const tk::Rect& r : pics.main.takeChanges()) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                std::copy_n(field.row(y) + r.left(), r.width(), screen.row(y) + r.left());
+            }
             repaintedPixels += r.width() * r.height();
         }
         ++refreshes;
     }
     void tick() {
         game.Timer1_Timer();
-        ASSERT_EQ(screen, pics.main.image()) << "after tick with RunX " << int(game.state().RunX);
+        ASSERT_TRUE(screen == pics.main.picture())
+            << "after tick with RunX " << int(game.state().RunX);
     }
 
     EventLog log;
     RecordingSound sound{log};
     RecordingWindow window{log};
     WindowPictures pics;
-    QImage screen;
+    tk::Picture screen;
     long long repaintedPixels = 0;
     int refreshes = 0;
     engine::Game game;
@@ -57,7 +60,7 @@ TEST(Repaint, ScreenRepaintedOnlyWhereTicksChangedEqualsTheField) {
     for (int i = 0; i < 14; ++i) rig.tick();  // the flight ends, the runner goes
     rig.game.Clear_Buffer();                  // the answer button's bare field
     rig.game.Show_Buffer();
-    EXPECT_EQ(rig.screen, rig.pics.main.image());
+    EXPECT_TRUE(rig.screen == rig.pics.main.picture());
     for (int i = 0; i < 3; ++i) rig.tick();
     for (int i = 0; i < 8; ++i) s.Apples[i].Taken = 1;  // every apple caught
     rig.game.Label3_Click();

@@ -16,7 +16,7 @@ using enginetest::RecordingSound;
 using enginetest::RecordingWindow;
 
 struct RunnerRig {
-    explicit RunnerRig(const QString& appFolder = QStringLiteral("\\games\\sky jump"))
+    explicit RunnerRig(const tk::Text& appFolder = u"\\games\\sky jump")
         : music(sound, tk::withTrailingSeparator(appFolder), [this] { window.doEvents(); }),
           runner(state, window, sound, music, appFolder) {}
 
@@ -26,7 +26,7 @@ struct RunnerRig {
     }
     // Running at x with the bob height of frame, ready for a jump.
     void runningAt(int x, int frame = 0, int runState = kRunRight) {
-        state.GameMode = kModeRun.toString();
+        state.GameMode = kModeRun;
         state.RunX = x;
         state.RunFrame = frame;
         state.RunY = kBobHeights[std::size_t(frame)];
@@ -126,8 +126,8 @@ TEST(FlightTest, NoTargetEndsAboveTheTopLimitInAMiss) {
         EXPECT_EQ(rig.flyUntilFrozen(), c.ticks) << "from " << c.startY;
         EXPECT_EQ(int(rig.state.RunY), c.endY);
         EXPECT_EQ(int(rig.state.RunX), 580);
-        EXPECT_EQ(rig.state.GameMode, QStringLiteral("ready"));
-        EXPECT_EQ(rig.log.events, QStringList{"wave:\\games\\sky jump\\oop.wav|1"});
+        EXPECT_EQ(rig.state.GameMode, u"ready");
+        EXPECT_EQ(rig.log.events, enginetest::Events{"wave:\\games\\sky jump\\oop.wav|1"});
         EXPECT_EQ(int(rig.state.Score), 0);
     }
 }
@@ -159,15 +159,15 @@ TEST(FlightTest, CatchRevealsHintWordAndCostsTenPoints) {
 
     EXPECT_EQ(rig.flyUntilFrozen(), 13);
     EXPECT_EQ(int(rig.state.RunY), 10);
-    const QStringList expected = {"wave:\\games\\sky jump\\next.wav|1", "answer:3",
-                                  QStringLiteral("hint:낱말4"), "hintPanel:shown"};
+    const enginetest::Events expected = {"wave:\\games\\sky jump\\next.wav|1", "answer:3",
+                                         "hint:낱말4", "hintPanel:shown"};
     EXPECT_EQ(rig.log.events, expected);
-    EXPECT_EQ(rig.window.hintCaption, QStringLiteral("낱말4"));
+    EXPECT_EQ(rig.window.hintCaption, u"낱말4");
     EXPECT_TRUE(rig.window.hintPanelVisible);
     EXPECT_EQ(int(rig.state.Apples[3].Taken), 1);
     EXPECT_EQ(int(rig.state.Score), 150);
     EXPECT_EQ(int(rig.state.Frozen), tk::kTrue);
-    EXPECT_EQ(rig.state.GameMode, QStringLiteral("hint"));
+    EXPECT_EQ(rig.state.GameMode, u"hint");
 }
 
 TEST(FlightTest, TakenTargetIsAMissThatLeavesPlayPhase) {
@@ -180,17 +180,17 @@ TEST(FlightTest, TakenTargetIsAMissThatLeavesPlayPhase) {
     rig.log.events.clear();
 
     EXPECT_EQ(rig.flyUntilFrozen(), 13);
-    EXPECT_EQ(rig.log.events, QStringList{"wave:\\games\\sky jump\\oop.wav|1"});
+    EXPECT_EQ(rig.log.events, enginetest::Events{"wave:\\games\\sky jump\\oop.wav|1"});
     EXPECT_EQ(int(rig.state.Score), 150);
     EXPECT_EQ(int(rig.state.Apples[3].Taken), 1);
-    EXPECT_EQ(rig.state.GameMode, QStringLiteral("play"));
+    EXPECT_EQ(rig.state.GameMode, u"play");
     EXPECT_FALSE(rig.window.hintPanelVisible);
 
     // Jump is dead in "play"; START works.
     rig.runner.Label6_Click();
     EXPECT_EQ(rig.log.events.size(), 1);
     rig.runner.Label3_Click();
-    EXPECT_EQ(rig.state.GameMode, QStringLiteral("run"));
+    EXPECT_EQ(rig.state.GameMode, u"run");
     EXPECT_EQ(int(rig.state.Frozen), tk::kFalse);
 }
 
@@ -206,7 +206,7 @@ TEST(FlightTest, ErrorInsideMoveRunnerEndsTheUpdate) {
     EXPECT_EQ(int(rig.state.Apples[3].Taken), 0);
     EXPECT_EQ(int(rig.state.Score), 160);
     EXPECT_EQ(int(rig.state.Frozen), tk::kFalse);
-    EXPECT_EQ(rig.state.GameMode, QStringLiteral("play"));
+    EXPECT_EQ(rig.state.GameMode, u"play");
 }
 
 TEST(FlightTest, TargetOutsideTheTableIsARangeError) {
@@ -262,7 +262,7 @@ TEST(StartCommandTest, ResetsRunnerAndStartsTuneInOrder) {
     rig.state.Apples[4].Taken = 1;
     rig.state.Score = 150;
     rig.state.TargetApple = 4;
-    rig.state.GameMode = QStringLiteral("ready");
+    rig.state.GameMode = u"ready";
     rig.state.Frozen = tk::kTrue;
     rig.state.RunX = 404;
     rig.state.RunY = -12;
@@ -271,18 +271,18 @@ TEST(StartCommandTest, ResetsRunnerAndStartsTuneInOrder) {
     rig.window.hintPanelVisible = true;
     rig.runner.Label3_Click();
 
-    const QStringList expected = {"mci:open \"\\games\\sky jump\\bg.mp3\" alias mp wait",
-                                  "doEvents",
-                                  "mci:play mp repeat",
-                                  "doEvents",
-                                  "hintPanel:hidden",
-                                  "timer:on"};
+    const enginetest::Events expected = {"mci:open \"\\games\\sky jump\\bg.mp3\" alias mp wait",
+                                         "doEvents",
+                                         "mci:play mp repeat",
+                                         "doEvents",
+                                         "hintPanel:hidden",
+                                         "timer:on"};
     EXPECT_EQ(rig.log.events, expected);
     EXPECT_EQ(int(rig.state.RunX), 36);
     EXPECT_EQ(int(rig.state.RunY), 426);
     EXPECT_EQ(int(rig.state.RunFrame), 0);
     EXPECT_EQ(int(rig.state.RunState), kRunRight);
-    EXPECT_EQ(rig.state.GameMode, QStringLiteral("run"));
+    EXPECT_EQ(rig.state.GameMode, u"run");
     EXPECT_EQ(int(rig.state.Playing), tk::kTrue);
     EXPECT_EQ(int(rig.state.Frozen), tk::kFalse);
     EXPECT_FALSE(rig.window.hintPanelVisible);
@@ -314,7 +314,7 @@ TEST(StartCommandTest, StartDuringFlightCancelsIt) {
     EXPECT_EQ(int(rig.state.RunX), 36);
     EXPECT_EQ(int(rig.state.RunY), 426);
     EXPECT_EQ(int(rig.state.RunState), kRunRight);
-    EXPECT_EQ(rig.state.GameMode, QStringLiteral("run"));
+    EXPECT_EQ(rig.state.GameMode, u"run");
     EXPECT_EQ(rig.log.matching("mci:open").size(), 1);
     // The abandoned flight never reaches its apple.
     for (int t = 0; t < 20; ++t) rig.runner.Move_Runner();
@@ -333,7 +333,7 @@ TEST(StartCommandTest, FailingStepsAreSkipped) {
     EXPECT_EQ(rig.log.matching("mci:").size(), 2);
     EXPECT_EQ(rig.log.matching("doEvents").size(), 2);
     EXPECT_EQ(int(rig.state.RunX), 36);
-    EXPECT_EQ(rig.state.GameMode, QStringLiteral("run"));
+    EXPECT_EQ(rig.state.GameMode, u"run");
     EXPECT_EQ(int(rig.state.Playing), tk::kTrue);
     EXPECT_EQ(int(rig.state.Frozen), tk::kFalse);
     EXPECT_TRUE(rig.window.timerEnabled);
@@ -344,10 +344,10 @@ TEST(JumpCommandTest, StopsTuneThenPlaysJumpEffect) {
     rig.hang({0, 1, 2, 3, 4, 5, 6, 7});
     rig.runningAt(100);
     rig.runner.Label6_Click();
-    const QStringList expected = {"mci:stop mp ", "doEvents", "mci:close mp ", "doEvents",
-                                  "wave:\\games\\sky jump\\jump.wav|1"};
+    const enginetest::Events expected = {"mci:stop mp ", "doEvents", "mci:close mp ", "doEvents",
+                                         "wave:\\games\\sky jump\\jump.wav|1"};
     EXPECT_EQ(rig.log.events, expected);
-    EXPECT_EQ(rig.state.GameMode, QStringLiteral("play"));
+    EXPECT_EQ(rig.state.GameMode, u"play");
     EXPECT_EQ(int(rig.state.RunState), kInFlight);
 }
 
@@ -369,41 +369,40 @@ TEST(GuardTest, JumpActsOnlyInRunAndStartNeverInRun) {
         RunnerRig rig;
         rig.hang({0, 1, 2, 3, 4, 5, 6, 7});
         rig.runningAt(100);
-        rig.state.GameMode = QString::fromUtf8(mode);
+        rig.state.GameMode = tk::fromUtf8(mode);
         rig.runner.Label6_Click();
-        EXPECT_TRUE(rig.log.events.isEmpty()) << "jump acted in '" << mode << "'";
+        EXPECT_TRUE(rig.log.events.empty()) << "jump acted in '" << mode << "'";
         EXPECT_EQ(int(rig.state.RunState), kRunRight);
-        EXPECT_EQ(rig.state.GameMode, QString::fromUtf8(mode));
+        EXPECT_EQ(rig.state.GameMode, tk::fromUtf8(mode));
     }
     RunnerRig rig;
     rig.runningAt(100);
     rig.runner.Label3_Click();
-    EXPECT_TRUE(rig.log.events.isEmpty());
+    EXPECT_TRUE(rig.log.events.empty());
     EXPECT_EQ(int(rig.state.RunX), 100);
 }
 
 struct FolderCase {
-    QString appFolder;
-    QString openCommand;
-    QString jumpWave;
+    tk::Text appFolder;
+    std::string openCommand;
+    std::string jumpWave;
 };
 
 TEST(SoundNamesTest, EffectsJoinFolderAndLiteralAndTunePathIsQuoted) {
     const FolderCase cases[] = {
-        {"\\games\\sky jump", "mci:open \"\\games\\sky jump\\bg.mp3\" alias mp wait",
+        {u"\\games\\sky jump", "mci:open \"\\games\\sky jump\\bg.mp3\" alias mp wait",
          "wave:\\games\\sky jump\\jump.wav|1"},
-        {"\\", "mci:open \"\\bg.mp3\" alias mp wait", "wave:\\\\jump.wav|1"},
-        {QStringLiteral("\\홈\\새싹 점프"),
-         QStringLiteral("mci:open \"\\홈\\새싹 점프\\bg.mp3\" alias mp wait"),
-         QStringLiteral("wave:\\홈\\새싹 점프\\jump.wav|1")},
+        {u"\\", "mci:open \"\\bg.mp3\" alias mp wait", "wave:\\\\jump.wav|1"},
+        {u"\\홈\\새싹 점프", "mci:open \"\\홈\\새싹 점프\\bg.mp3\" alias mp wait",
+         "wave:\\홈\\새싹 점프\\jump.wav|1"},
     };
     for (const auto& c : cases) {
         RunnerRig rig(c.appFolder);
         rig.hang({0, 1, 2, 3, 4, 5, 6, 7});
         rig.runner.Label3_Click();
         rig.runner.Label6_Click();
-        EXPECT_EQ(rig.log.matching("mci:open"), QStringList{c.openCommand});
-        EXPECT_EQ(rig.log.matching("wave:"), QStringList{c.jumpWave});
+        EXPECT_EQ(rig.log.matching("mci:open"), enginetest::Events{c.openCommand});
+        EXPECT_EQ(rig.log.matching("wave:"), enginetest::Events{c.jumpWave});
     }
 }
 

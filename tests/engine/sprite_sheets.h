@@ -5,22 +5,25 @@
 // frame must look like.
 
 #include <gtest/gtest.h>
-#include <QImage>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "toolkit/surface.h"
+#include "toolkit/types.h"
 
 namespace enginetest {
 
-// Figure pixel of a cell, or nothing outside the figure.
-std::optional<QRgb> appleFigure(int cx, int cy);
-std::optional<QRgb> runnerFigure(int sheet, int frame, int cx, int cy);
+using Rgb = std::uint32_t;  // 0xffRRGGBB
 
-QImage makeField();             // 681 x 566, a busy non-white background
-QImage makeAppleSheet();        // 136 x 71
-QImage makeRunnerSheet(int s);  // 140 x 484
+// Figure pixel of a cell, or nothing outside the figure.
+std::optional<Rgb> appleFigure(int cx, int cy);
+std::optional<Rgb> runnerFigure(int sheet, int frame, int cx, int cy);
+
+tk::Picture makeField();             // 681 x 566, a busy non-white background
+tk::Picture makeAppleSheet();        // 136 x 71
+tk::Picture makeRunnerSheet(int s);  // 140 x 484
 
 struct Sprite {
     int x, y;
@@ -29,15 +32,15 @@ struct Sprite {
 };
 
 // The background with each sprite's figure pixels laid over it in order.
-QImage expectedFrame(const QImage& field, const std::vector<Sprite>& sprites);
+tk::Picture expectedFrame(const tk::Picture& field, const std::vector<Sprite>& sprites);
 
-::testing::AssertionResult sameImage(const QImage& actual, const QImage& expected);
+::testing::AssertionResult sameImage(const tk::Picture& actual, const tk::Picture& expected);
 
-// The seven pictures of the main window, the three field pictures sharing
-// one image to start with, as the window creates them.
+// The seven pictures of the main window, the three field pictures made from
+// one picture, as the window creates them.
 struct WindowPictures {
     WindowPictures();
-    QImage field;
+    tk::Picture field;
     tk::Surface bg, src, main, apple;
     tk::Surface run0, run1, run2;
 };

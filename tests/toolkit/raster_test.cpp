@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
 
 #include "toolkit/surface.h"
+#include "toolkit/types.h"
 
 namespace {
 
@@ -18,15 +18,13 @@ Surface noise(int w, int h, std::uint32_t seed) {
     Surface s(w, h);
     std::mt19937 gen(seed);
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(s.pixels().scanLine(y));
+        std::uint32_t* row = s.pixels().row(y);
         for (int x = 0; x < w; ++x) row[x] = gen() | 0xff000000u;
     }
     return s;
 }
 
-std::uint32_t px(const Surface& s, int x, int y) {
-    return reinterpret_cast<const std::uint32_t*>(s.image().constScanLine(y))[x];
-}
+std::uint32_t px(const Surface& s, int x, int y) { return s.picture().pixel(x, y); }
 
 std::uint32_t expected(RasterOp op, std::uint32_t s, std::uint32_t d) {
     std::uint32_t rgb = 0;
@@ -58,7 +56,6 @@ TEST_P(RasterCopy, MatchesPerBitModelAndClipsToBothSurfaces) {
     const Surface src = noise(70, 121, 1);
     const Surface before = noise(60, 50, 2);
     Surface dst = before;
-    dst.detach();
 
     tk::bitBlt(dst, c.x, c.y, c.w, c.h, src, c.sx, c.sy, op);
 
@@ -104,7 +101,6 @@ TEST(RasterCopy, TwoPassMaskedDrawKeepsBackgroundOutsideTheFigure) {
     }
     const Surface background = noise(64, 64, 4);
     Surface frame = background;
-    frame.detach();
     tk::bitBlt(frame, 10, -5, 40, 40, mask, 0, 0, RasterOp::Erase);
     tk::bitBlt(frame, 10, -5, 40, 40, figure, 0, 0, RasterOp::Invert);
     for (int y = 0; y < 64; ++y) {
@@ -119,7 +115,7 @@ TEST(RasterCopy, TwoPassMaskedDrawKeepsBackgroundOutsideTheFigure) {
 }
 
 // The plain meaning of a rectangle copy, on a copy of the pixels.
-void modelBlit(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy,
+void modelBlit(tk::Picture& dst, int x, int y, int w, int h, const tk::Picture& src, int sx, int sy,
                RasterOp op) {
     for (int v = 0; v < h; ++v) {
         for (int u = 0; u < w; ++u) {
@@ -144,9 +140,9 @@ TEST(Surface, RepeatedWholeCopiesAndReportedChangesMatchPlainCopies) {
         // 0 is the background, 1 the buffer, 2 the visible field.
         std::array<Surface, 3> s{noise(kW, kH, seed), noise(kW, kH, seed + 100),
                                  noise(kW, kH, seed + 200)};
-        std::array<QImage, 3> model;
-        for (int i = 0; i < 3; ++i) model[std::size_t(i)] = s[std::size_t(i)].image().copy();
-        QImage screen = model[2].copy();
+        std::array<tk::Picture, 3> model;
+        for (int i = 0; i < 3; ++i) model[std::size_t(i)] = s[std::size_t(i)].picture();
+        tk::Picture screen = model[2];
         s[2].takeChanges();
         for (int step = 0; step < 300; ++step) {
             const int what = pick(10);
@@ -167,25 +163,28 @@ TEST(Surface, RepeatedWholeCopiesAndReportedChangesMatchPlainCopies) {
                 const int repeats = pick(20) == 0 ? 120 : 1;
                 for (int r = 0; r < repeats; ++r) {
                     tk::bitBlt(s[std::size_t(to)], x, y, 30, 25, sprite, 0, 0, op);
-                    modelBlit(model[std::size_t(to)], x, y, 30, 25, sprite.image(), 0, 0, op);
+                    modelBlit(model[std::size_t(to)], x, y, 30, 25, sprite.picture(), 0, 0, op);
                 }
             } else if (what == 8) {  // direct pixel access
                 const int to = pick(3);
                 s[std::size_t(to)].pixels().setPixel(pick(kW), pick(kH), 0xff123456u);
-                model[std::size_t(to)] = s[std::size_t(to)].image().copy();
+                model[std::size_t(to)] = s[std::size_t(to)].picture();
             } else {  // a surface given another picture
                 const int to = pick(3);
                 s[std::size_t(to)] = noise(kW, kH, seed * 1000 + std::uint32_t(step));
-                model[std::size_t(to)] = s[std::size_t(to)].image().copy();
+                model[std::size_t(to)] = s[std::size_t(to)].picture();
             }
             for (int i = 0; i < 3; ++i) {
-                ASSERT_EQ(s[std::size_t(i)].image(), model[std::size_t(i)])
+                ASSERT_TRUE(s[std::size_t(i)].picture() == model[std::size_t(i)])
                     << "surface " << i << ", seed " << seed << ", step " << step;
             }
-            QPainter p(&screen);
-            for (const QRect& r : s[2].takeChanges()) p.drawImage(r.topLeft(), s[2].image(), r);
-            p.end();
-            ASSERT_EQ(screen, s[2].image()) << "seed " << seed << ", step " << step;
+            for (const tk::Rect& r : s[2].takeChanges()) {
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    std::copy_n(s[2].picture().row(y) + r.left(), r.width(),
+                                screen.row(y) + r.left());
+                }
+            }
+            ASSERT_TRUE(screen == s[2].picture()) << "seed " << seed << ", step " << step;
         }
     }
 }
@@ -194,30 +193,33 @@ TEST(Surface, CopyOfAFrameTouchesOnlyWhatChanged) {
     // The frame's path: background to buffer, sprite, buffer to field.
     Surface bg = noise(200, 150, 1), buffer = bg, field = bg;
     const Surface sprite = noise(20, 20, 2);
-    buffer.detach();
-    field.detach();
     for (int tick = 0; tick < 5; ++tick) {
         tk::bitBlt(buffer, 0, 0, 200, 150, bg, 0, 0, RasterOp::Copy);
         tk::bitBlt(buffer, 10 + tick * 5, 30, 20, 20, sprite, 0, 0, RasterOp::Invert);
         field.takeChanges();
         tk::bitBlt(field, 0, 0, 200, 150, buffer, 0, 0, RasterOp::Copy);
         int pixels = 0;
-        for (const QRect& r : field.takeChanges()) pixels += r.width() * r.height();
+        for (const tk::Rect& r : field.takeChanges()) pixels += r.width() * r.height();
         if (tick > 0) {
             // Where the sprite was and where it is now, no more.
             EXPECT_LE(pixels, 2 * 20 * 20) << "tick " << tick;
         }
     }
-    EXPECT_EQ(buffer.image(), field.image());
+    EXPECT_TRUE(buffer.picture() == field.picture());
 }
 
-TEST(Surface, ConvertsPicturesToOpaque32Bit) {
-    QImage indexed(4, 3, QImage::Format_Indexed8);
-    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 0)});
-    indexed.fill(0);
-    const Surface s(indexed);
-    EXPECT_EQ(s.image().format(), QImage::Format_RGB32);
+TEST(Surface, MakesPicturesOpaque) {
+    const tk::Picture translucent(4, 3, 0x00ff0000u);
+    const Surface s(translucent);
+    EXPECT_EQ(s.width(), 4);
+    EXPECT_EQ(s.height(), 3);
     EXPECT_EQ(px(s, 2, 1), 0xffff0000u);
+}
+
+TEST(Surface, NewSurfaceIsWhiteAndEmptyOneIsNull) {
+    const Surface s(5, 2);
+    EXPECT_EQ(px(s, 4, 1), 0xffffffffu);
+    EXPECT_TRUE(Surface().isNull());
 }
 
 }  // namespace
