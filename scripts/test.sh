@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Release build with
 # all its tests, the same suite again under the sanitizers, and the stage file
-# fuzzer for a bounded time.
-# FUZZ_SECONDS sets the fuzzing time (default 60).
+# and wave file fuzzers for a bounded time each.
+# FUZZ_SECONDS sets each fuzzer's time (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -30,21 +30,29 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e
 unset LSAN_OPTIONS UBSAN_OPTIONS
 
-# 3. The stage file fuzzer on its seed files, in a copy so the committed corpus does not grow.
+# 3. The fuzzers on their seed files, each in a copy so the committed corpus
+# does not grow: the stage file reader, then the effect player's wave reader.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKYJUMP_FUZZ=ON -DBUILD_TESTING=OFF -DSKYJUMP_BENCH=OFF
-cmake --build build-fuzz --target stage_file_fuzz -j"$(nproc)"
+cmake --build build-fuzz --target stage_file_fuzz wave_file_fuzz -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r fuzz/corpus "$work/corpus"
-mkdir "$work/found"
-if ! build-fuzz/fuzz/stage_file_fuzz -max_total_time="$FUZZ_SECONDS" -timeout=10 \
-  -print_final_stats=1 -artifact_prefix="$work/found/" "$work/corpus" >"$work/log" 2>&1; then
-  tail -n 80 "$work/log"
-  # Keep the input that failed: it becomes a regression test.
-  mkdir -p build-fuzz/found
-  cp "$work"/found/* build-fuzz/found/ 2>/dev/null || true
-  echo "stage_file_fuzz failed; the input is in build-fuzz/found/" >&2
-  exit 1
-fi
-grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$work/log"
+# fuzz NAME CORPUS: runs build-fuzz/fuzz/NAME for FUZZ_SECONDS on a copy of CORPUS.
+fuzz() {
+  local name=$1 dir="$work/$1"
+  mkdir -p "$dir/found"
+  cp -r "$2" "$dir/corpus"
+  if ! "build-fuzz/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$dir/found/" "$dir/corpus" >"$dir/log" 2>&1; then
+    tail -n 80 "$dir/log"
+    # Keep the input that failed: it becomes a regression test.
+    mkdir -p build-fuzz/found
+    cp "$dir"/found/* build-fuzz/found/ 2>/dev/null || true
+    echo "$name failed; the input is in build-fuzz/found/" >&2
+    exit 1
+  fi
+  echo "$name:"
+  grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$dir/log"
+}
+fuzz stage_file_fuzz fuzz/corpus
+fuzz wave_file_fuzz fuzz/wave_corpus
