@@ -1,46 +1,47 @@
 #include "app/frm_input.h"
 
-#include <QColor>
-#include <QRect>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "app/frm_main.h"
 #include "app/program.h"
 #include "data/stage_file.h"
 #include "toolkit/message_box.h"
+#include "toolkit/text.h"
 
 namespace app {
 
 namespace {
 
-const QColor kBackColor{192, 255, 192};
-const QColor kBandColor{0, 192, 0};
-const QColor kBoxBorder{0, 0, 255};
-const QColor kBoxFill{255, 255, 255};
-const QColor kLineColor{0, 0, 0};
+constexpr tk::Color kBackColor{192, 255, 192};
+constexpr tk::Color kBandColor{0, 192, 0};
+constexpr tk::Color kBoxBorder{0, 0, 255};
+constexpr tk::Color kBoxFill{255, 255, 255};
+constexpr tk::Color kLineColor{0, 0, 0};
 
-constexpr QRect kFrame7Rect{8, 6, 499, 41};
-constexpr QRect kLabel13Rect{8, 16, 545, 17};
-constexpr QRect kFrame2Rect{36, 54, 433, 283};
-constexpr QRect kPicture2Rect{8, 352, 499, 49};
-constexpr QRect kCommand2Rect{256, 360, 121, 33};
-constexpr QRect kCommand1Rect{386, 360, 113, 33};
+constexpr tk::Rect kFrame7Rect{8, 6, 499, 41};
+constexpr tk::Rect kLabel13Rect{8, 16, 545, 17};
+constexpr tk::Rect kFrame2Rect{36, 54, 433, 283};
+constexpr tk::Rect kPicture2Rect{8, 352, 499, 49};
+constexpr tk::Rect kCommand2Rect{256, 360, 121, 33};
+constexpr tk::Rect kCommand1Rect{386, 360, 113, 33};
 
 // Inside Frame2: the word boxes and the rounded rectangles behind them.
 constexpr int kWordWidth = 187;
 constexpr int kWordHeight = 29;
-constexpr std::array<QPoint, 8> kWordAt{QPoint{14, 20},   QPoint{14, 64},  QPoint{14, 110},
-                                        QPoint{14, 156},  QPoint{224, 20}, QPoint{224, 64},
-                                        QPoint{226, 110}, QPoint{226, 156}};
+constexpr std::array<tk::Point, 8> kWordAt{
+    tk::Point{14, 20},  tk::Point{14, 64},  tk::Point{14, 110},  tk::Point{14, 156},
+    tk::Point{224, 20}, tk::Point{224, 64}, tk::Point{226, 110}, tk::Point{226, 156}};
 constexpr int kWordBoxWidth = 195;
 constexpr int kWordBoxHeight = 39;
-constexpr std::array<QPoint, 8> kWordBoxAt{QPoint{10, 14},   QPoint{10, 58},  QPoint{10, 104},
-                                           QPoint{10, 150},  QPoint{220, 14}, QPoint{220, 58},
-                                           QPoint{222, 104}, QPoint{222, 150}};
-constexpr QPoint kLineFrom{20, 202};
-constexpr QPoint kLineTo{410, 202};
-constexpr QRect kLabel1Rect{34, 228, 119, 35};
-constexpr QRect kText1Rect{166, 222, 247, 43};
+constexpr std::array<tk::Point, 8> kWordBoxAt{
+    tk::Point{10, 14},  tk::Point{10, 58},  tk::Point{10, 104},  tk::Point{10, 150},
+    tk::Point{220, 14}, tk::Point{220, 58}, tk::Point{222, 104}, tk::Point{222, 150}};
+constexpr tk::Point kLineFrom{20, 202};
+constexpr tk::Point kLineTo{410, 202};
+constexpr tk::Rect kLabel1Rect{34, 228, 119, 35};
+constexpr tk::Rect kText1Rect{166, 222, 247, 43};
 
 // Tab order as designed; only the boxes and buttons take focus.
 constexpr int kWord0Tab = 1;
@@ -55,13 +56,13 @@ constexpr double kText1Points = 27.75;
 constexpr double kButtonPoints = 12;
 
 tk::Font editorFace(double points, bool bold = false) {
-    return tk::Font{QString::fromUtf16(tk::kEditorFace), points, bold};
+    return tk::Font{tk::kEditorFace, points, bold};
 }
 
 }  // namespace
 
 FrmInput::FrmInput(Program& program) : program_(program) {
-    messageSink_ = [this](const QString& message) { tk::showMessage(*this, message); };
+    messageSink_ = [this](const tk::Text& message) { tk::showMessage(*this, message); };
 }
 
 void FrmInput::Design() {
@@ -70,42 +71,42 @@ void FrmInput::Design() {
     setFrameStyle(tk::FrameStyle::ToolWindow);
     setBackColor(kBackColor);
     setIcon(program_.mainPictures().icons);
-    setCaption(QStringLiteral("새싹 점프 문제 입력창"));
+    setCaption(u"새싹 점프 문제 입력창");
     tk::Container& client = this->client();
 
     c_.Frame7 = &client.addGroupFrame(kFrame7Rect, kBackColor, tk::FrameBorder::Flat);
-    c_.Label13 = &c_.Frame7->addLabel(
-        kLabel13Rect, QStringLiteral("새싹 점프에 들어갈 단어와 정답을 입력하여 주십시요"));
+    c_.Label13 =
+        &c_.Frame7->addLabel(kLabel13Rect, u"새싹 점프에 들어갈 단어와 정답을 입력하여 주십시요");
     c_.Label13->setAlignment(tk::TextAlign::Left);
 
     c_.Frame2 = &client.addGroupFrame(kFrame2Rect, kBackColor);
     for (int i = 0; i < int(kWordAt.size()); ++i) {
         tk::Shape& box =
-            c_.Frame2->addShape(QRect(kWordBoxAt[i], QSize(kWordBoxWidth, kWordBoxHeight)));
+            c_.Frame2->addShape(tk::Rect(kWordBoxAt[i], tk::Size{kWordBoxWidth, kWordBoxHeight}));
         box.setFillColor(kBoxFill);
         box.setBorderColor(kBoxBorder);
         box.setBorderWidth(1);
         c_.WordBox.set(i, box);
         tk::TextBox& word =
-            c_.Frame2->addTextBox(QRect(kWordAt[i], QSize(kWordWidth, kWordHeight)));
+            c_.Frame2->addTextBox(tk::Rect(kWordAt[i], tk::Size{kWordWidth, kWordHeight}));
         word.setFont(editorFace(kWordPoints));
         word.setTabIndex(i == 0 ? kWord0Tab : kWord1Tab + i - 1);
         c_.Word.set(i, word);
     }
-    c_.Line1 = &c_.Frame2->addLine(kLineFrom.x(), kLineFrom.y(), kLineTo.x(), kLineTo.y());
+    c_.Line1 = &c_.Frame2->addLine(kLineFrom.x, kLineFrom.y, kLineTo.x, kLineTo.y);
     c_.Line1->setColor(kLineColor);
-    c_.Label1 = &c_.Frame2->addLabel(kLabel1Rect, QStringLiteral("정답"));
+    c_.Label1 = &c_.Frame2->addLabel(kLabel1Rect, u"정답");
     c_.Label1->setFont(editorFace(kLabel1Points));
     c_.Text1 = &c_.Frame2->addTextBox(kText1Rect);
     c_.Text1->setFont(editorFace(kText1Points));
     c_.Text1->setTabIndex(kText1Tab);
 
     c_.Picture2 = &client.addPictureBox(kPicture2Rect, kBandColor, tk::Border::Flat);
-    c_.Command2 = &client.addCommandButton(kCommand2Rect, QStringLiteral("저장하기"));
+    c_.Command2 = &client.addCommandButton(kCommand2Rect, u"저장하기");
     c_.Command2->setFont(editorFace(kButtonPoints, true));
     c_.Command2->setTabIndex(kCommand2Tab);
     c_.Command2->onClick([this] { Command2_Click(); });
-    c_.Command1 = &client.addCommandButton(kCommand1Rect, QStringLiteral("취소"));
+    c_.Command1 = &client.addCommandButton(kCommand1Rect, u"취소");
     c_.Command1->setFont(editorFace(kButtonPoints, true));
     c_.Command1->setTabIndex(kCommand1Tab);
     c_.Command1->onClick([this] { Command1_Click(); });
@@ -118,7 +119,8 @@ void FrmInput::Form_Load() {
 
 void FrmInput::Set_Data() {
     const Shared& shared = program_.shared();
-    const QStringList pieces = stagefile::splitStageLine(shared.StageData.text(shared.EditIndex));
+    const std::vector<std::u16string> pieces =
+        stagefile::splitStageLine(shared.StageData.text(shared.EditIndex));
     auto fill = [&](int field, tk::TextBox& box) {
         if (const auto value = stagefile::stageField(pieces, field)) box.setText(*value);
     };
@@ -131,18 +133,17 @@ void FrmInput::Set_Data() {
 void FrmInput::Form_Resize() {
     tk::trapSteps([&] {
         const int stageNumber = int(program_.shared().EditIndex) + 1;
-        setCaption(QStringLiteral("새싹 점프 ") + QString::number(stageNumber) +
-                   QStringLiteral("번 데이타 설정창"));
+        setCaption(u"새싹 점프 " + tk::fromUtf8(std::to_string(stageNumber)) + u"번 데이타 설정창");
     });
 }
 
 void FrmInput::Command2_Click() {
     Shared& shared = program_.shared();
-    QString line;
+    std::u16string line;
     stagefile::SaveResult result;
     tk::trapSteps(
         [&] {
-            std::array<QString, stagefile::kWordCount> words;
+            std::array<std::u16string, stagefile::kWordCount> words;
             for (int i = 0; i < stagefile::kWordCount; ++i)
                 words[std::size_t(i)] = c_.Word[i].text();
             line = stagefile::joinStageLine(c_.Text1->text(), words);

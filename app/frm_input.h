@@ -2,11 +2,11 @@
 // The stage editor: one stage's answer and eight hint words, saved to the
 // stage table and the stage file. Built afresh at every opening.
 
-#include <QString>
 #include <functional>
 
 #include "toolkit/control_array.h"
 #include "toolkit/form.h"
+#include "toolkit/types.h"
 
 namespace app {
 
@@ -20,7 +20,7 @@ class FrmInput : public tk::Form {
     static constexpr int kClientHeight = 413;
 
     // Where a failed save tells the user why; shows a message box by default.
-    void setMessageSink(std::function<void(const QString&)> sink) {
+    void setMessageSink(std::function<void(const tk::Text&)> sink) {
         messageSink_ = std::move(sink);
     }
 
@@ -54,7 +54,7 @@ class FrmInput : public tk::Form {
 
     Program& program_;
     Controls c_;
-    std::function<void(const QString&)> messageSink_;
+    std::function<void(const tk::Text&)> messageSink_;
 };
 
 }  // namespace app

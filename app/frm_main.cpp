@@ -1,7 +1,6 @@
 #include "app/frm_main.h"
 
-#include <QColor>
-#include <QRect>
+#include <string>
 
 #include "app/frm_input.h"
 #include "app/main_pictures.h"
@@ -9,6 +8,7 @@
 #include "assets/pictures.h"
 #include "data/stage_file.h"
 #include "toolkit/cursor.h"
+#include "toolkit/text.h"
 
 namespace app {
 
@@ -18,11 +18,11 @@ using tk::kFalse;
 using tk::kTrue;
 
 // Hot spots over the painted buttons of the right-hand column.
-constexpr QRect kLabel3Rect{752, 78, 203, 63};     // START
-constexpr QRect kLabel6Rect{750, 152, 203, 63};    // the jump button
-constexpr QRect kLabel1Rect{750, 262, 203, 63};    // 정답보기
-constexpr QRect kLabel2Rect{746, 396, 203, 63};    // 점수보기
-constexpr QRect kLabelEndRect{746, 514, 203, 63};  // END
+constexpr tk::Rect kLabel3Rect{752, 78, 203, 63};     // START
+constexpr tk::Rect kLabel6Rect{750, 152, 203, 63};    // the jump button
+constexpr tk::Rect kLabel1Rect{750, 262, 203, 63};    // 정답보기
+constexpr tk::Rect kLabel2Rect{746, 396, 203, 63};    // 점수보기
+constexpr tk::Rect kLabelEndRect{746, 514, 203, 63};  // END
 
 // Stage boxes over the painted numbers 1 to 10.
 constexpr int kStageBoxCount = 10;
@@ -33,55 +33,52 @@ constexpr std::array<int, kStageBoxCount> kStageBoxLeft{70,  152, 242, 328, 420,
 constexpr std::array<int, kStageBoxCount> kStageBoxWidth{59, 59, 59, 59, 59, 59, 59, 59, 59, 95};
 
 // Panels as designed (parked outside the client area) and where they go when shown.
-constexpr QPoint kPicScoreDesigned{-692, -746};
-constexpr QPoint kPicGoodDesigned{-826, -614};
-constexpr QPoint kPicHintDesigned{-608, -178};
-constexpr QPoint kPicMainPlace{58, 56};
-constexpr QPoint kPicGoodPlace{0, 0};
-constexpr QPoint kPicScorePlace{0, 0};
-constexpr QPoint kPicHintPlace{78, 92};
+constexpr tk::Point kPicScoreDesigned{-692, -746};
+constexpr tk::Point kPicGoodDesigned{-826, -614};
+constexpr tk::Point kPicHintDesigned{-608, -178};
+constexpr tk::Point kPicMainPlace{58, 56};
+constexpr tk::Point kPicGoodPlace{0, 0};
+constexpr tk::Point kPicScorePlace{0, 0};
+constexpr tk::Point kPicHintPlace{78, 92};
 
 // The hidden pictures: buffer, background and sprite sheets.
-constexpr QPoint kPicSrcDesigned{890, 738};
-constexpr QPoint kPicAppleDesigned{214, 96};
-constexpr std::array<QPoint, 3> kPicRunDesigned{QPoint{80, 474}, QPoint{480, 198}, QPoint{386, 78}};
-constexpr QPoint kPicBgDesigned{940, 674};
+constexpr tk::Point kPicSrcDesigned{890, 738};
+constexpr tk::Point kPicAppleDesigned{214, 96};
+constexpr std::array<tk::Point, 3> kPicRunDesigned{tk::Point{80, 474}, tk::Point{480, 198},
+                                                   tk::Point{386, 78}};
+constexpr tk::Point kPicBgDesigned{940, 674};
 
 // Score panel.
-constexpr QRect kLabel10Rect{0, 0, 1021, 765};
-constexpr QRect kLabel5Rect{328, 320, 669, 129};
+constexpr tk::Rect kLabel10Rect{0, 0, 1021, 765};
+constexpr tk::Rect kLabel5Rect{328, 320, 669, 129};
 // Answer panel.
-constexpr QRect kLabel8Rect{316, 484, 353, 63};
-constexpr QRect kShape1Rect{322, 472, 343, 85};
+constexpr tk::Rect kLabel8Rect{316, 484, 353, 63};
+constexpr tk::Rect kShape1Rect{322, 472, 343, 85};
 constexpr int kShape1BorderWidth = 5;
-constexpr QRect kLabel7Rect{0, 0, 1021, 765};
+constexpr tk::Rect kLabel7Rect{0, 0, 1021, 765};
 constexpr int kAnswerLabelWidth = 273;
 constexpr int kAnswerLabelHeight = 51;
 constexpr std::array<int, 8> kAnswerLeft{40, 356, 664, 40, 664, 40, 356, 664};
 constexpr std::array<int, 8> kAnswerTop{100, 100, 100, 376, 376, 640, 640, 640};
 // Hint panel.
-constexpr QRect kLabel9Rect{2, 0, 637, 477};
-constexpr QRect kLabel4Rect{226, 236, 407, 71};
+constexpr tk::Rect kLabel9Rect{2, 0, 637, 477};
+constexpr tk::Rect kLabel4Rect{226, 236, 407, 71};
 
 constexpr double kScorePoints = 72;
 constexpr double kAnswerPoints = 48;
 constexpr double kHintWordPoints = 36;
 constexpr double kHintPoints = 48;
-const QColor kScoreColor{192, 0, 0};
-const QColor kAnswerColor{0, 0, 255};
-const QColor kHintWordColor{0, 128, 0};
-const QColor kHintColor{192, 0, 0};
-const QColor kShapeFill{255, 255, 255};
+constexpr tk::Color kScoreColor{192, 0, 0};
+constexpr tk::Color kAnswerColor{0, 0, 255};
+constexpr tk::Color kHintWordColor{0, 128, 0};
+constexpr tk::Color kHintColor{192, 0, 0};
+constexpr tk::Color kShapeFill{255, 255, 255};
 
 constexpr char16_t kCaption[] = u"새싹 점프";
 constexpr char16_t kBoxSound[] = u"\\box.wav";
 constexpr char16_t kApplause[] = u"\\applous.WAV";
 
-tk::Font mainFace(double points) {
-    return tk::Font{QString::fromUtf16(tk::kMainFace), points, false};
-}
-
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+tk::Font mainFace(double points) { return tk::Font{tk::kMainFace, points, false}; }
 
 }  // namespace
 
@@ -93,18 +90,19 @@ void FrmMain::Design() {
     c_ = Controls{};
     setClientSize(kClientWidth, kClientHeight);
     setFrameStyle(tk::FrameStyle::ToolWindow);
-    setCaption(text(kCaption));
+    setCaption(kCaption);
     const MainPictures& pictures = program_.mainPictures();
     setPicture(tk::PartialPicture{assets::kMainBackgroundSize, assets::mainBackgroundPart});
     setIcon(pictures.icons);
 
     // Labels lie behind picture boxes whatever the order; within each kind
     // the later one lies in front, so each list is created from its back.
-    const QCursor hand =
-        tk::cursorFromBitmaps(pictures.handBitmap, pictures.handMask, assets::kHandHotSpot);
+    // Made into the platform's pointer once, shared by every hot spot.
+    const tk::Cursor hand(
+        tk::CursorShape{pictures.handBitmap, pictures.handMask, assets::kHandHotSpot});
     designHotSpots(hand);
     designPictures(pictures);
-    designPanels(pictures, hand);
+    designPanels(hand);
 
     c_.Timer1 = &addTimer(kTickMs);
     c_.Timer1->onTick([this] { game_->Timer1_Timer(); });
@@ -122,11 +120,11 @@ void FrmMain::Design() {
         std::move(options));
 }
 
-void FrmMain::designHotSpots(const QCursor& hand) {
+void FrmMain::designHotSpots(const tk::Cursor& hand) {
     tk::Container& client = this->client();
     for (int i = 0; i < kStageBoxCount; ++i) {
         tk::Label& box = client.addLabel(
-            QRect(kStageBoxLeft[i], kStageBoxTop, kStageBoxWidth[i], kStageBoxHeight));
+            tk::Rect(kStageBoxLeft[i], kStageBoxTop, kStageBoxWidth[i], kStageBoxHeight));
         box.setCursor(hand);
         c_.GBox.set(i, box);
     }
@@ -135,7 +133,7 @@ void FrmMain::designHotSpots(const QCursor& hand) {
         [this](int index, const tk::MouseEvent& event) { GBox_MouseDown(index, event); });
 
     struct HotSpot {
-        QRect rect;
+        tk::Rect rect;
         tk::Label** label;
         void (FrmMain::*handler)();
     };
@@ -159,28 +157,28 @@ void FrmMain::designHotSpots(const QCursor& hand) {
 
 void FrmMain::designPictures(const MainPictures& pictures) {
     tk::Container& client = this->client();
-    const QImage& field = pictures.field;
-    auto hidden = [&](QPoint at, const QImage& picture) {
-        tk::PictureBox& box = client.addPictureBox(at.x(), at.y(), picture);
+    const tk::Picture& field = pictures.field;
+    auto hidden = [&](tk::Point at, const tk::Picture& picture) {
+        tk::PictureBox& box = client.addPictureBox(at.x, at.y, picture);
         box.setVisible(false);
         return &box;
     };
     // From the back to the front.
     c_.Pic_BG = hidden(kPicBgDesigned, field);
     c_.Pic_Run.set(1, *hidden(kPicRunDesigned[1], pictures.runner[1]));
-    c_.Pic_Main = &client.addPictureBox(kPicMainPlace.x(), kPicMainPlace.y(), field);
+    c_.Pic_Main = &client.addPictureBox(kPicMainPlace.x, kPicMainPlace.y, field);
     c_.Pic_Run.set(0, *hidden(kPicRunDesigned[0], pictures.runner[0]));
     c_.Pic_Run.set(2, *hidden(kPicRunDesigned[2], pictures.runner[2]));
     c_.Pic_Apple = hidden(kPicAppleDesigned, pictures.apple);
     c_.Pic_SRC = hidden(kPicSrcDesigned, field);
 }
 
-void FrmMain::designPanels(const MainPictures& pictures, const QCursor& hand) {
+void FrmMain::designPanels(const tk::Cursor& hand) {
     tk::Container& client = this->client();
 
     // Hint panel: the word behind the covering hot spot.
     c_.Pic_Hint =
-        &client.addPictureBox(kPicHintDesigned.x(), kPicHintDesigned.y(), assets::kHintPanelSize,
+        &client.addPictureBox(kPicHintDesigned.x, kPicHintDesigned.y, assets::kHintPanelSize,
                               assets::hintPanel, tk::Border::Flat);
     c_.Pic_Hint->setVisible(false);
     c_.Label4 = &c_.Pic_Hint->addLabel(kLabel4Rect);
@@ -191,12 +189,12 @@ void FrmMain::designPanels(const MainPictures& pictures, const QCursor& hand) {
     c_.Label9->onClick([this] { Label9_Click(); });
 
     // Answer panel: hint words behind the covering hot spot, the answer in front of it.
-    c_.Pic_Good = &client.addPictureBox(kPicGoodDesigned.x(), kPicGoodDesigned.y(),
-                                        assets::kPanelSize, assets::answerPanel, tk::Border::Flat);
+    c_.Pic_Good = &client.addPictureBox(kPicGoodDesigned.x, kPicGoodDesigned.y, assets::kPanelSize,
+                                        assets::answerPanel, tk::Border::Flat);
     c_.Pic_Good->setVisible(false);
     for (int i = 0; i < int(kAnswerLeft.size()); ++i) {
         tk::Label& word = c_.Pic_Good->addLabel(
-            QRect(kAnswerLeft[i], kAnswerTop[i], kAnswerLabelWidth, kAnswerLabelHeight));
+            tk::Rect(kAnswerLeft[i], kAnswerTop[i], kAnswerLabelWidth, kAnswerLabelHeight));
         word.setFont(mainFace(kHintWordPoints));
         word.setForeColor(kHintWordColor);
         c_.Label_Answer.set(i, word);
@@ -214,7 +212,7 @@ void FrmMain::designPanels(const MainPictures& pictures, const QCursor& hand) {
 
     // Score panel: the score behind the covering hot spot.
     c_.Pic_Score =
-        &client.addPictureBox(kPicScoreDesigned.x(), kPicScoreDesigned.y(), assets::kPanelSize,
+        &client.addPictureBox(kPicScoreDesigned.x, kPicScoreDesigned.y, assets::kPanelSize,
                               assets::scorePanel, tk::Border::Sunken);
     c_.Pic_Score->setVisible(false);
     c_.Label5 = &c_.Pic_Score->addLabel(kLabel5Rect);
@@ -227,35 +225,35 @@ void FrmMain::designPanels(const MainPictures& pictures, const QCursor& hand) {
 
 void FrmMain::Form_Load() {
     engine::GameState& s = game_->state();
-    tk::trapSteps([&] { s.GameMode = engine::kModeEnd.toString(); }, [&] { s.Playing = kFalse; },
+    tk::trapSteps([&] { s.GameMode = engine::kModeEnd; }, [&] { s.Playing = kFalse; },
                   [&] { GBox_Click(0); });
 }
 
 void FrmMain::Form_Resize() {
-    tk::trapSteps([&] { c_.Pic_Main->setTop(kPicMainPlace.y()); },
-                  [&] { c_.Pic_Main->setLeft(kPicMainPlace.x()); },
-                  [&] { c_.Pic_Good->setTop(kPicGoodPlace.y()); },
-                  [&] { c_.Pic_Good->setLeft(kPicGoodPlace.x()); },
-                  [&] { c_.Pic_Score->setTop(kPicScorePlace.y()); },
-                  [&] { c_.Pic_Score->setLeft(kPicScorePlace.x()); },
-                  [&] { c_.Pic_Hint->setTop(kPicHintPlace.y()); },
-                  [&] { c_.Pic_Hint->setLeft(kPicHintPlace.x()); });
+    tk::trapSteps([&] { c_.Pic_Main->setTop(kPicMainPlace.y); },
+                  [&] { c_.Pic_Main->setLeft(kPicMainPlace.x); },
+                  [&] { c_.Pic_Good->setTop(kPicGoodPlace.y); },
+                  [&] { c_.Pic_Good->setLeft(kPicGoodPlace.x); },
+                  [&] { c_.Pic_Score->setTop(kPicScorePlace.y); },
+                  [&] { c_.Pic_Score->setLeft(kPicScorePlace.x); },
+                  [&] { c_.Pic_Hint->setTop(kPicHintPlace.y); },
+                  [&] { c_.Pic_Hint->setLeft(kPicHintPlace.x); });
 }
 
 void FrmMain::GBox_Click(int index) {
     engine::GameState& s = game_->state();
     if (s.Playing != kFalse) return;
     Shared& shared = program_.shared();
-    tk::trapSteps([&] { program_.playEffect(text(kBoxSound)); }, [&] { shared.StageIndex = index; },
+    tk::trapSteps([&] { program_.playEffect(kBoxSound); }, [&] { shared.StageIndex = index; },
                   [&] { Display_Data(); }, [&] { game_->Set_Apples(); },
                   [&] { s.Score = engine::kStageScore; }, [&] { s.Frozen = kTrue; },
-                  [&] { s.GameMode = engine::kModeReady.toString(); },
-                  [&] { s.CanScore = kFalse; });
+                  [&] { s.GameMode = engine::kModeReady; }, [&] { s.CanScore = kFalse; });
 }
 
 void FrmMain::Display_Data() {
     const Shared& shared = program_.shared();
-    const QStringList pieces = stagefile::splitStageLine(shared.StageData.text(shared.StageIndex));
+    const std::vector<std::u16string> pieces =
+        stagefile::splitStageLine(shared.StageData.text(shared.StageIndex));
     // A field the line lacks leaves its label as it was.
     auto show = [&](int field, tk::Label& label) {
         if (const auto value = stagefile::stageField(pieces, field)) label.setCaption(*value);
@@ -267,20 +265,20 @@ void FrmMain::Display_Data() {
 }
 
 void FrmMain::Label1_Click() {
-    tk::trapSteps([&] { program_.playEffect(text(kApplause)); },
+    tk::trapSteps([&] { program_.playEffect(kApplause); },
                   [&] {
                       game_->Clear_Buffer();
                       game_->Show_Buffer();
                   },
                   [&] { c_.Pic_Main->refresh(); }, [&] { c_.Pic_Good->setVisible(true); },
-                  [&] { game_->state().GameMode = engine::kModeScore.toString(); });
+                  [&] { game_->state().GameMode = engine::kModeScore; });
 }
 
 void FrmMain::Label2_Click() {
     engine::GameState& s = game_->state();
     if (s.CanScore == kFalse) return;
-    tk::trapSteps([&] { program_.playEffect(text(kApplause)); },
-                  [&] { c_.Label5->setCaption(QString::number(int(s.Score))); },
+    tk::trapSteps([&] { program_.playEffect(kApplause); },
+                  [&] { c_.Label5->setCaption(tk::fromUtf8(std::to_string(int(s.Score)))); },
                   [&] { c_.Pic_Score->setVisible(true); });
 }
 
@@ -291,12 +289,12 @@ void FrmMain::Label7_Click() {
 }
 
 void FrmMain::Label9_Click() {
-    tk::trapSteps([&] { game_->state().GameMode = engine::kModeReady.toString(); },
+    tk::trapSteps([&] { game_->state().GameMode = engine::kModeReady; },
                   [&] { c_.Pic_Hint->setVisible(false); });
 }
 
 void FrmMain::Label10_Click() {
-    game_->state().GameMode = engine::kModeEnd.toString();
+    game_->state().GameMode = engine::kModeEnd;
     c_.Pic_Score->setVisible(false);
 }
 
@@ -308,9 +306,9 @@ void FrmMain::GBox_MouseDown(int index, const tk::MouseEvent& event) {
                   [&] { setEnabled(false); });
 }
 
-QString FrmMain::answerCaption(int n) { return c_.Label_Answer[n].caption(); }
+tk::Text FrmMain::answerCaption(int n) { return c_.Label_Answer[n].caption(); }
 
-void FrmMain::setHintCaption(const QString& caption) { c_.Label4->setCaption(caption); }
+void FrmMain::setHintCaption(const tk::Text& caption) { c_.Label4->setCaption(caption); }
 
 void FrmMain::setHintPanelVisible(bool visible) { c_.Pic_Hint->setVisible(visible); }
 

@@ -3,7 +3,6 @@
 // stage numbers, and the hint, answer and score panels. Its handlers wire
 // clicks and the frame timer to the game engine.
 
-#include <QCursor>
 #include <array>
 #include <memory>
 
@@ -11,7 +10,9 @@
 #include "engine/game.h"
 #include "engine/main_window_port.h"
 #include "toolkit/control_array.h"
+#include "toolkit/cursor.h"
 #include "toolkit/form.h"
+#include "toolkit/types.h"
 
 namespace app {
 
@@ -73,14 +74,14 @@ class FrmMain : public tk::Form, public engine::MainWindowPort {
     void Form_Resize() override;
 
   private:
-    void designPanels(const MainPictures& pictures, const QCursor& hand);
+    void designPanels(const tk::Cursor& hand);
     void designPictures(const MainPictures& pictures);
-    void designHotSpots(const QCursor& hand);
+    void designHotSpots(const tk::Cursor& hand);
     void Display_Data();
 
     // What the engine changes on this window.
-    QString answerCaption(int n) override;
-    void setHintCaption(const QString& text) override;
+    tk::Text answerCaption(int n) override;
+    void setHintCaption(const tk::Text& text) override;
     void setHintPanelVisible(bool visible) override;
     void enableTimer() override;
     void doEvents() override;

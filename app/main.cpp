@@ -1,11 +1,12 @@
 #include "app/program.h"
 #include "toolkit/application.h"
-#include "toolkit/pulse_sound_system.h"
+#include "toolkit/pulse/pulse_sound_system.h"
 
 int main(int argc, char** argv) {
     tk::Application application(argc, argv);
     tk::PulseSoundSystem sound;
-    app::Program program(application, sound, application.appFolder());
+    const tk::Text appFolder = application.appFolder();
+    app::Program program(application, sound, appFolder, app::defaultStageFile(appFolder));
     program.Start();
     return application.exec();
 }

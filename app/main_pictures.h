@@ -6,19 +6,20 @@
 // decodes the part it repaints, and each panel is decoded when it is shown
 // and let go when it is hidden.
 
-#include <QImage>
-#include <QList>
 #include <array>
+#include <vector>
+
+#include "toolkit/types.h"
 
 namespace app {
 
 struct MainPictures {
-    QImage field;
-    QImage apple;
-    std::array<QImage, 3> runner;  // by RunState
-    QImage handBitmap;
-    QImage handMask;
-    QList<QImage> icons;
+    tk::Picture field;
+    tk::Picture apple;
+    std::array<tk::Picture, 3> runner;  // by RunState
+    tk::Picture handBitmap;
+    tk::Picture handMask;
+    std::vector<tk::Picture> icons;
 };
 
 // Decodes every picture of the main window; safe to call on any thread.

@@ -12,10 +12,12 @@ constexpr char16_t kMainFontFile[] = u"h2gtre.ttf";
 constexpr char16_t kSecondFontFile[] = u"HMFMPYUN.TTF";
 }  // namespace
 
-Program::Program(tk::Application& application, tk::SoundSystem& sound, QString appFolder)
+Program::Program(tk::Application& application, tk::SoundSystem& sound, tk::Text appFolder,
+                 std::filesystem::path stageFile)
     : application_(application),
       sound_(sound),
       appFolder_(std::move(appFolder)),
+      stageFile_(std::move(stageFile)),
       logo_(std::make_unique<FrmLogo>(*this)),
       main_(std::make_unique<FrmMain>(*this)),
       input_(std::make_unique<FrmInput>(*this)) {}
@@ -37,21 +39,23 @@ const MainPictures& Program::mainPictures() {
     return *pictures_;
 }
 
-void Program::playEffect(const QString& literal) {
-    sound_.playWave(appFolder_ + literal, tk::kSoundAsync);
+void Program::playEffect(std::u16string_view literal) {
+    tk::Text name = appFolder_;
+    name += literal;
+    sound_.playWave(name, tk::kSoundAsync);
 }
 
 void Program::Load_Fonts() {
     shared_.AppPath = tk::withTrailingSeparator(appFolder_);
     // A missing or unusable font file is passed over: its face is substituted.
-    application_.registerFont(shared_.AppPath + QString::fromUtf16(kMainFontFile));
-    application_.registerFont(shared_.AppPath + QString::fromUtf16(kSecondFontFile));
+    application_.registerFont(shared_.AppPath + kMainFontFile);
+    application_.registerFont(shared_.AppPath + kSecondFontFile);
 }
 
-QString Program::stageFilePath() const {
-    // The same text as AppPath followed by the name, also before AppPath is set.
-    return tk::nativePathFromProgram(tk::withTrailingSeparator(appFolder_) +
-                                     QString::fromUtf16(stagefile::kStageFileName));
+std::filesystem::path defaultStageFile(const tk::Text& appFolder) {
+    // The same text as AppPath followed by the name.
+    return tk::nativePathFromProgram(tk::withTrailingSeparator(appFolder) +
+                                     stagefile::kStageFileName);
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 // windows themselves. Start() loads the logo window, as the program's only
 // entry.
 
-#include <QString>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
@@ -13,6 +13,7 @@
 #include "toolkit/application.h"
 #include "toolkit/runtime.h"
 #include "toolkit/sound.h"
+#include "toolkit/types.h"
 
 namespace app {
 
@@ -22,7 +23,7 @@ class FrmInput;
 
 // The program-wide variables of the shared code modules.
 struct Shared {
-    QString AppPath;  // the application folder with exactly one "\" at its end
+    tk::Text AppPath;  // the application folder with exactly one "\" at its end
     stagefile::StageTable StageData;
     tk::Int16 StageIndex;  // the stage on show, 0..9
     tk::Int16 EditIndex;   // the stage in the editor, 0..9
@@ -31,8 +32,10 @@ struct Shared {
 class Program {
   public:
     // appFolder: the application folder as the platform reports it ("\"
-    // separators, no trailing "\" except at the root).
-    Program(tk::Application& application, tk::SoundSystem& sound, QString appFolder);
+    // separators, no trailing "\" except at the root). stageFile: the stage
+    // file, read at start-up and written by the editor's saves.
+    Program(tk::Application& application, tk::SoundSystem& sound, tk::Text appFolder,
+            std::filesystem::path stageFile);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -46,7 +49,7 @@ class Program {
 
     tk::Application& application() { return application_; }
     tk::SoundSystem& sound() { return sound_; }
-    const QString& appFolder() const { return appFolder_; }
+    const tk::Text& appFolder() const { return appFolder_; }
     Shared& shared() { return shared_; }
 
     FrmLogo& frmLogo() { return *logo_; }
@@ -55,17 +58,18 @@ class Program {
 
     // Plays an effect named by the application folder and a literal that
     // begins with "\", without waiting.
-    void playEffect(const QString& literal);
+    void playEffect(std::u16string_view literal);
 
     // Load_Fonts: fixes AppPath and registers the two font files beside the program.
     void Load_Fonts();
     // The stage file's name in this system's form.
-    QString stageFilePath() const;
+    const std::filesystem::path& stageFilePath() const { return stageFile_; }
 
   private:
     tk::Application& application_;
     tk::SoundSystem& sound_;
-    QString appFolder_;
+    tk::Text appFolder_;
+    std::filesystem::path stageFile_;
     Shared shared_;
     std::future<MainPictures> picturesLoading_;
     std::optional<MainPictures> pictures_;
@@ -73,5 +77,8 @@ class Program {
     std::unique_ptr<FrmMain> main_;
     std::unique_ptr<FrmInput> input_;
 };
+
+// The stage file beside the program: AppPath followed by "FF.wpx".
+std::filesystem::path defaultStageFile(const tk::Text& appFolder);
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
+#include "toolkit/qt/native.h"
 #include "toolkit/sound.h"
 
 namespace {
@@ -21,8 +22,8 @@ namespace {
 // The pictures need no sound.
 class SilentSound : public tk::SoundSystem {
   public:
-    bool playWave(const QString&, unsigned) override { return true; }
-    tk::MediaStatus sendMediaCommand(const QString&) override { return tk::MediaStatus::Ok; }
+    bool playWave(const std::u16string&, unsigned) override { return true; }
+    tk::MediaStatus sendMediaCommand(const std::u16string&) override { return tk::MediaStatus::Ok; }
 };
 
 bool save(const QImage& image, const QString& dir, const char* name) {
@@ -68,38 +69,40 @@ int main(int argc, char** argv) {
     const QString appDir = argc > 2 ? QString::fromLocal8Bit(argv[2])
                                     : QCoreApplication::applicationDirPath() + "/../app";
     SilentSound sound;
-    app::Program program(application, sound, tk::appFolderFromNative(QDir(appDir).absolutePath()));
+    const tk::Text appFolder =
+        tk::appFolderFromNative(QDir(appDir).absolutePath().toStdU16String());
+    app::Program program(application, sound, appFolder, app::defaultStageFile(appFolder));
 
     bool ok = true;
     program.frmLogo().Show();
-    ok &= save(program.frmLogo().grab(), out, "logo");
+    ok &= save(tk::qt::grabImage(program.frmLogo()), out, "logo");
     program.frmMain().Show();
     program.frmLogo().Unload();
     app::FrmMain& main = program.frmMain();
-    ok &= save(main.grab(), out, "main");
+    ok &= save(tk::qt::grabImage(main), out, "main");
 
     main.game().Label3_Click();
     for (int i = 0; i < 6; ++i) main.game().Timer1_Timer();
     application.doEvents();
-    ok &= save(main.grab(), out, "main_running");
+    ok &= save(tk::qt::grabImage(main), out, "main_running");
 
     catchAnApple(main);
     application.doEvents();
-    ok &= save(main.grab(), out, "main_hint");
+    ok &= save(tk::qt::grabImage(main), out, "main_hint");
 
     main.Label1_Click();
     application.doEvents();
-    ok &= save(main.grab(), out, "panel_answer");
+    ok &= save(tk::qt::grabImage(main), out, "panel_answer");
     main.Label7_Click();
     main.Label2_Click();
     application.doEvents();
-    ok &= save(main.grab(), out, "panel_score");
+    ok &= save(tk::qt::grabImage(main), out, "panel_score");
     main.Label10_Click();
 
     program.shared().EditIndex = 2;
     program.frmInput().Show();
     application.doEvents();
-    ok &= save(program.frmInput().grab(), out, "editor");
+    ok &= save(tk::qt::grabImage(program.frmInput()), out, "editor");
     program.frmInput().Unload();
     application.doEvents();
     return ok ? 0 : 1;
