@@ -1,26 +1,27 @@
 #pragma once
-// Code page 949 (the Korean Windows ANSI code page) through glibc iconv's
-// "CP949" table, which is the Microsoft one (힣 is C6 52).
+// The stage file's code page 949 on top of the platform's strict conversions:
+// lenient decoding for showing what a file holds, and an encode that names
+// every character the code page cannot hold.
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace stagefile {
 
 // The outcome of a strict encode: the bytes, or the characters with no code.
 struct Cp949Encoding {
-    QByteArray bytes;        // the encoded text; meaningless when !ok()
-    QStringList unstorable;  // each character CP949 cannot hold, once, in order of appearance
-    bool ok() const { return unstorable.isEmpty(); }
+    std::string bytes;                       // the encoded text; empty when !ok()
+    std::vector<std::u16string> unstorable;  // each character with no code, once, in order
+    bool ok() const { return unstorable.empty(); }
 };
 
-// Decodes leniently: every byte that does not start a valid CP949 character
-// becomes U+FFFD and decoding goes on with the next byte.
-QString decodeCp949(QByteArrayView bytes);
+// Decodes leniently: every byte that does not start a valid character becomes
+// U+FFFD and decoding goes on with the next byte.
+std::u16string decodeCp949(std::string_view bytes);
 
-// Encodes strictly: any character CP949 cannot hold makes the encode fail.
-Cp949Encoding encodeCp949(const QString& text);
+// Encodes strictly: any character the code page cannot hold makes the encode
+// fail; a surrogate pair counts as one character, an unpaired surrogate too.
+Cp949Encoding encodeCp949(std::u16string_view text);
 
 }  // namespace stagefile

@@ -1,15 +1,7 @@
 #include "data/stage_file.h"
 
-#include <QFile>
-#include <QFileDevice>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
+#include <utility>
 
 #include "data/cp949.h"
 
@@ -18,33 +10,42 @@ namespace stagefile {
 namespace {
 
 // Large enough to read fast, small enough that a huge file never sits in memory.
-constexpr qint64 kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr QChar kSeparator = u';';
-constexpr QChar kSpace = u' ';
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char16_t kSeparator = u';';
+constexpr char16_t kSpace = u' ';
 
-QString trimSpaces(const QString& word) {
-    qsizetype begin = 0;
-    qsizetype end = word.size();
-    while (begin < end && word.at(begin) == kSpace) ++begin;
-    while (end > begin && word.at(end - 1) == kSpace) --end;
-    return word.mid(begin, end - begin);
+constexpr std::u16string_view kUnstorablePrefix = u"저장할 수 없는 글자가 있습니다: ";
+constexpr std::u16string_view kNotSavedPrefix = u"스테이지 파일을 저장하지 못했습니다: ";
+
+std::u16string_view trimSpaces(std::u16string_view word) {
+    const std::size_t begin = word.find_first_not_of(kSpace);
+    if (begin == std::u16string_view::npos) return {};
+    return word.substr(begin, word.find_last_not_of(kSpace) - begin + 1);
 }
 
-QString quotedList(const QStringList& characters) {
-    QStringList quoted;
-    for (const QString& c : characters) quoted.append(u'"' + c + u'"');
-    return quoted.join(u", ");
+std::u16string quotedList(const std::vector<std::u16string>& characters) {
+    std::u16string quoted;
+    for (const std::u16string& c : characters) {
+        if (!quoted.empty()) quoted += u", ";
+        quoted += u'"' + c + u'"';
+    }
+    return quoted;
 }
 
-bool isRegularFile(const struct stat& st) { return S_ISREG(st.st_mode); }
+void checkEditIndex(int editIndex) {
+    if (editIndex < 0 || editIndex >= kStageCount) {
+        throw tk::RuntimeError("Subscript out of range");
+    }
+}
 
 }  // namespace
 
-QString StageTable::text(int index) const { return decodeCp949(raw(index)); }
+std::u16string StageTable::text(int index) const { return decodeCp949(raw(index)); }
 
-bool StageTable::setText(int index, const QString& text) {
+bool StageTable::setText(int index, std::u16string_view text) {
     (void)raw(index);  // range check before any work
     Cp949Encoding encoded = encodeCp949(text);
     if (!encoded.ok()) return false;
@@ -52,27 +53,30 @@ bool StageTable::setText(int index, const QString& text) {
     return true;
 }
 
-void readStageLines(QIODevice& device, StageTable& table) {
-    QByteArray chunk(kChunkSize, Qt::Uninitialized);
-    QByteArray line;
-    int entry = 0;
+StageLines readStageLines(const ByteSource& source) {
+    StageLines result;
+    std::string chunk(kChunkSize, '\0');
+    std::string line;
     bool lineStarted = false;  // a byte of the current line has been read
     bool skipLf = false;       // the previous chunk ended in CR; a LF next belongs to it
 
     auto finishLine = [&] {
-        line.squeeze();
-        table.setRaw(entry, std::move(line));
-        line = QByteArray();
+        line.shrink_to_fit();
+        result.lines.push_back(std::move(line));
+        line = std::string();
         lineStarted = false;
-        ++entry;
     };
 
-    while (entry < kEntryCount) {
-        const qint64 got = device.read(chunk.data(), kChunkSize);
-        if (got < 0) return;  // read error: the unfinished line is not stored
-        if (got == 0) break;
-        const char* p = chunk.constData();
-        const char* const end = p + got;
+    while (result.lines.size() < std::size_t(kEntryCount)) {
+        tk::FileResult<std::size_t> got = source(chunk.data(), chunk.size());
+        if (!got.ok()) {
+            // The unfinished line is not kept: it may be cut anywhere.
+            result.readError = got.error();
+            return result;
+        }
+        if (got.value() == 0) break;
+        const char* p = chunk.data();
+        const char* const end = p + got.value();
         if (skipLf) {
             skipLf = false;
             if (*p == kLf) ++p;
@@ -80,13 +84,13 @@ void readStageLines(QIODevice& device, StageTable& table) {
         while (p < end) {
             const auto* cr = static_cast<const char*>(std::memchr(p, kCr, std::size_t(end - p)));
             if (cr == nullptr) {
-                line.append(p, end - p);
+                line.append(p, std::size_t(end - p));
                 lineStarted = true;
                 break;
             }
-            line.append(p, cr - p);
+            line.append(p, std::size_t(cr - p));
             finishLine();
-            if (entry == kEntryCount) return;  // no later line is kept
+            if (result.lines.size() == std::size_t(kEntryCount)) return result;
             p = cr + 1;
             if (p == end) {
                 skipLf = true;
@@ -96,96 +100,116 @@ void readStageLines(QIODevice& device, StageTable& table) {
         }
     }
     // The last line needs no line end.
-    if (lineStarted && entry < kEntryCount) finishLine();
+    if (lineStarted && result.lines.size() < std::size_t(kEntryCount)) finishLine();
+    return result;
 }
 
-void loadStageFile(const QString& nativePath, StageTable& table) {
-    const QByteArray name = QFile::encodeName(nativePath);
-    // Check the type before opening: opening a FIFO or a device could block start-up.
-    struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || !isRegularFile(st)) return;
-    // Non-blocking, and checked again on the handle, in case the name changed in between.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
-    if (::fstat(fd, &st) != 0 || !isRegularFile(st)) {
-        ::close(fd);
-        return;
+StageLines readStageFile(const std::filesystem::path& file) {
+    tk::FileReader reader(file);
+    if (!reader.isOpen()) return {};
+    return readStageLines(
+        [&reader](char* buffer, std::size_t size) { return reader.read(buffer, size); });
+}
+
+void loadStageFile(const std::filesystem::path& file, StageTable& table) {
+    StageLines read = readStageFile(file);
+    for (std::size_t i = 0; i < read.lines.size(); ++i) {
+        table.setRaw(int(i), std::move(read.lines[i]));
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return;
+}
+
+std::vector<std::u16string> splitStageLine(std::u16string_view line) {
+    std::vector<std::u16string> pieces;
+    if (line.empty()) return pieces;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = line.find(kSeparator, from);
+        pieces.emplace_back(line.substr(from, at - from));
+        if (at == std::u16string_view::npos) break;
+        from = at + 1;
     }
-    readStageLines(file, table);
+    return pieces;
 }
 
-QStringList splitStageLine(const QString& line) {
-    if (line.isEmpty()) return {};
-    return line.split(kSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+std::optional<std::u16string> stageField(const std::vector<std::u16string>& pieces, int field) {
+    if (field < 0 || std::size_t(field) >= pieces.size()) return std::nullopt;
+    return pieces[std::size_t(field)];
 }
 
-std::optional<QString> stageField(const QStringList& pieces, int field) {
-    if (field < 0 || field >= pieces.size()) return std::nullopt;
-    return pieces.at(field);
-}
-
-QString joinStageLine(const QString& answer, const std::array<QString, kWordCount>& words) {
-    QString line = answer + kSeparator;
-    for (const QString& word : words) line += trimSpaces(word) + kSeparator;
+std::u16string joinStageLine(const std::u16string& answer,
+                             const std::array<std::u16string, kWordCount>& words) {
+    std::u16string line = answer + kSeparator;
+    for (const std::u16string& word : words) {
+        line += trimSpaces(word);
+        line += kSeparator;
+    }
     return line;
 }
 
-QByteArray stageFileBytes(const StageTable& table) {
-    QByteArray bytes;
+std::string stageFileBytes(const StageTable& table) {
+    std::string bytes;
     for (int i = 0; i < kStageCount; ++i) {
         bytes += table.raw(i);
-        bytes += "\r\n";
+        bytes += kLineEnd;
     }
     return bytes;
 }
 
-void writeFileAtomically(const QString& nativePath, const QByteArray& bytes) {
-    // A replacing save would ignore the read-only mark (rename needs only the
-    // folder's permission, and root passes every check), so honour it here.
-    constexpr auto kAnyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    // QFileInfo follows a symbolic link: a link to nothing is no read-only file.
-    const QFileInfo existing(nativePath);
-    if (existing.exists() && !(existing.permissions() & kAnyWrite)) {
-        throw WriteError(QStringLiteral("파일이 읽기 전용입니다"));
+std::u16string failureReason(const tk::FileError& error) {
+    switch (error.problem) {
+        case tk::FileProblem::NoSpace:
+            return u"디스크 공간이 부족합니다";
+        case tk::FileProblem::PermissionDenied:
+            return u"파일에 쓸 권한이 없습니다";
+        case tk::FileProblem::ReadOnlyFileSystem:
+            return u"읽기 전용 파일 시스템입니다";
+        case tk::FileProblem::FolderInTheWay:
+            return u"같은 이름의 폴더가 있습니다";
+        case tk::FileProblem::NameTooLong:
+            return u"파일 이름이 너무 깁니다";
+        case tk::FileProblem::ReadOnlyFile:
+            return u"읽기 전용 파일입니다";
+        case tk::FileProblem::NotAFile:
+            return u"같은 이름의 특수 파일이 있습니다";
+        case tk::FileProblem::Other:
+            break;
     }
-    QSaveFile file(nativePath);
-    // Unbuffered: a short write (disk full, size limit) shows in write()'s count;
-    // through the buffer it would be lost and the cut file committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw WriteError(file.errorString());
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw WriteError(reason);
-    }
-    if (!file.commit()) throw WriteError(file.errorString());
+    if (error.systemText.empty()) return u"알 수 없는 오류";
+    return u"알 수 없는 오류 (" + error.systemText + u")";
 }
 
-SaveResult saveStage(StageTable& table, int editIndex, const QString& line,
-                     const QString& nativePath, const FileWriter& write) {
-    if (editIndex < 0 || editIndex >= kStageCount) {
-        throw tk::RuntimeError("Subscript out of range");
-    }
+SaveResult saveStage(StageTable& table, int editIndex, const std::u16string& line,
+                     const std::filesystem::path& file, const StageFileAccess& access) {
+    checkEditIndex(editIndex);
     Cp949Encoding encoded = encodeCp949(line);
     if (!encoded.ok()) {
-        return {false, QStringLiteral("저장할 수 없는 글자가 있습니다: ") +
-                           quotedList(encoded.unstorable)};
+        return {false, std::u16string(kUnstorablePrefix) + quotedList(encoded.unstorable)};
     }
     // Stored before writing: the table keeps the line even if the file cannot be written.
-    table.setRaw(editIndex, std::move(encoded.bytes));
-    try {
-        write(nativePath, stageFileBytes(table));
-    } catch (const std::exception& e) {
-        return {false, QStringLiteral("스테이지 파일을 저장하지 못했습니다: ") +
-                           QString::fromUtf8(e.what())};
+    table.setRaw(editIndex, encoded.bytes);
+    auto failed = [](const tk::FileError& error) {
+        return SaveResult{false, std::u16string(kNotSavedPrefix) + failureReason(error)};
+    };
+
+    // Held until the new file is in place: another save waits, and then reads
+    // this one's result instead of writing over it.
+    tk::FileResult<tk::FileLock> lock = access.lock(file);
+    if (!lock.ok()) return failed(lock.error());
+
+    // The other stages as they are now, which may not be what this table holds.
+    StageLines onDisk = access.read(file);
+    // Lines cut short by a read error are no safe base: writing them back could lose the rest.
+    if (onDisk.readError) return failed(*onDisk.readError);
+    StageTable fresh;
+    for (int i = 0; i < kStageCount && std::size_t(i) < onDisk.lines.size(); ++i) {
+        fresh.setRaw(i, std::move(onDisk.lines[std::size_t(i)]));
     }
+    fresh.setRaw(editIndex, std::move(encoded.bytes));
+
+    if (tk::FileStatus written = access.replace(file, stageFileBytes(fresh)); !written.ok()) {
+        return failed(written.error());
+    }
+    // The other stages now show what the file holds; entry 10 was never written.
+    for (int i = 0; i < kStageCount; ++i) table.setRaw(i, fresh.raw(i));
     return {true, {}};
 }
 

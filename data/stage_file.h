@@ -2,17 +2,16 @@
 // The stage file "FF.wpx" and the in-memory stage table: reading at start-up,
 // splitting and joining stage lines, and the editor's save.
 
-#include <QByteArray>
-#include <QIODevice>
-#include <QString>
-#include <QStringList>
-
 #include <array>
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "toolkit/files.h"
 #include "toolkit/runtime.h"
 
 namespace stagefile {
@@ -32,67 +31,82 @@ class StageTable {
   public:
     static constexpr int size() { return kEntryCount; }
     // The entry's bytes; throws tk::RuntimeError for an index outside 0..10.
-    const QByteArray& raw(int index) const { return entries_[index]; }
-    void setRaw(int index, QByteArray bytes) { entries_[index] = std::move(bytes); }
+    const std::string& raw(int index) const { return entries_[index]; }
+    void setRaw(int index, std::string bytes) { entries_[index] = std::move(bytes); }
     // The entry decoded from CP949; invalid bytes show as U+FFFD.
-    QString text(int index) const;
+    std::u16string text(int index) const;
     // Stores text encoded to CP949; false (entry unchanged) if a character has no code.
-    [[nodiscard]] bool setText(int index, const QString& text);
+    [[nodiscard]] bool setText(int index, std::u16string_view text);
 
   private:
-    tk::Table<QByteArray, kEntryCount> entries_;
+    tk::Table<std::string, kEntryCount> entries_;
 };
 
-// Reads stage lines from an open device into the table, as Load_Data does: a
-// line ends at CR (a LF right after it belongs to that end), a lone LF stays in
-// the text, line n goes to entry n-1. The device is read in fixed-size chunks;
-// reading stops once the eleventh line has ended, since no later line is kept.
-// A read error ends the reading; entries already filled keep their new value.
-void readStageLines(QIODevice& device, StageTable& table);
+// Hands out the next bytes of a file: up to size bytes into buffer, how many
+// (0 at the end), or the error that stopped the reading.
+using ByteSource = std::function<tk::FileResult<std::size_t>(char* buffer, std::size_t size)>;
 
-// Load_Data: reads the stage file at nativePath. Anything but a regular file
-// (missing, a folder, a FIFO, a device) or a file that cannot be opened changes nothing.
-void loadStageFile(const QString& nativePath, StageTable& table);
+// Lines as Load_Data reads them.
+struct StageLines {
+    std::vector<std::string> lines;          // line n of the file at index n-1; at most 11
+    std::optional<tk::FileError> readError;  // set when a read failed part way
+};
+
+// Reads stage lines: a line ends at CR (a LF right after it belongs to that
+// end), a lone LF stays in the text, the last line needs no end. The source is
+// read in fixed-size chunks, and reading stops once the eleventh line has
+// ended, since no later line is kept. A read error ends the reading; the lines
+// finished before it are kept, the unfinished one is not.
+StageLines readStageLines(const ByteSource& source);
+
+// Reads the stage file by the same rules. Anything but a regular file
+// (missing, a folder, a FIFO, a device) or a file that cannot be opened reads
+// as no lines, without waiting.
+StageLines readStageFile(const std::filesystem::path& file);
+
+// Load_Data: line n of the file into entry n-1. Entries without a line keep
+// their value; a file that reads as no lines changes nothing.
+void loadStageFile(const std::filesystem::path& file, StageTable& table);
 
 // Cuts a line at every ";": no limit, no trimming; an empty line gives no pieces.
-QStringList splitStageLine(const QString& line);
+std::vector<std::u16string> splitStageLine(std::u16string_view line);
 
 // Field f of a split line, or no value when the line has no such field.
-std::optional<QString> stageField(const QStringList& pieces, int field);
+std::optional<std::u16string> stageField(const std::vector<std::u16string>& pieces, int field);
 
 // The saved form of a stage: the answer as typed + ";", then each word with
 // its leading and trailing U+0020 spaces removed (other whitespace kept) + ";".
-QString joinStageLine(const QString& answer, const std::array<QString, kWordCount>& words);
+std::u16string joinStageLine(const std::u16string& answer,
+                             const std::array<std::u16string, kWordCount>& words);
 
 // The file's bytes as a save writes them: entries 0..9, each followed by CR LF.
-QByteArray stageFileBytes(const StageTable& table);
+std::string stageFileBytes(const StageTable& table);
 
-// A write that failed; what() is the reason in UTF-8, for the user.
-class WriteError : public std::runtime_error {
-  public:
-    explicit WriteError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
-    QString reason() const { return QString::fromUtf8(what()); }
-};
-
-// Writes bytes as the whole new content of the file at a native path, or throws WriteError.
-using FileWriter = std::function<void(const QString& nativePath, const QByteArray& bytes)>;
-
-// The real writer: refuses a file with no write permission bit at all (the
-// user made it read-only), otherwise replaces the file atomically through a
-// temporary file in the same folder, so a failed save leaves the old file whole.
-void writeFileAtomically(const QString& nativePath, const QByteArray& bytes);
+// The user's text for why a file could not be written.
+std::u16string failureReason(const tk::FileError& error);
 
 // The outcome of a save, with a message for the user when it failed.
 struct SaveResult {
     bool ok = false;
-    QString message;  // empty on success
+    std::u16string message;  // empty on success
 };
 
-// The editor's save: stores line in entry editIndex (0..9) and rewrites the
-// file from entries 0..9. A line CP949 cannot hold is refused with nothing
-// changed. The table keeps the new line even when the write fails.
-// Throws tk::RuntimeError for an editIndex outside 0..9.
-SaveResult saveStage(StageTable& table, int editIndex, const QString& line,
-                     const QString& nativePath, const FileWriter& write = writeFileAtomically);
+// The file operations a save is made of; the real ones unless a test puts others in.
+struct StageFileAccess {
+    std::function<tk::FileResult<tk::FileLock>(const std::filesystem::path&)> lock = tk::lockFile;
+    std::function<StageLines(const std::filesystem::path&)> read = readStageFile;
+    std::function<tk::FileStatus(const std::filesystem::path&, std::string_view)> replace =
+        tk::replaceFile;
+};
+
+// The editor's save of line into entry editIndex (0..9). A line CP949 cannot
+// hold is refused with nothing changed. Otherwise the entry takes the line
+// first, and keeps it even when the write fails. The file is then rewritten
+// under a lock, from its lines as they are on disk at that moment with only
+// that one replaced, so that an edit another copy of the game (or another
+// program) made to another stage is kept; on success the table takes those
+// lines too. Throws tk::RuntimeError for an editIndex outside 0..9.
+SaveResult saveStage(StageTable& table, int editIndex, const std::u16string& line,
+                     const std::filesystem::path& file, const StageFileAccess& access = {});
 
 }  // namespace stagefile

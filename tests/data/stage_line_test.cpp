@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/stage_file.h"
 
 namespace stagefile {
 namespace {
 
+using Pieces = std::vector<std::u16string>;
+
 struct SplitCase {
     const char* name;
-    QString line;
-    QStringList pieces;
+    std::u16string line;
+    Pieces pieces;
 };
 
 // Failures name the case instead of dumping its bytes.
@@ -22,32 +27,30 @@ TEST_P(SplitStageLine, CutsAtEverySeparatorWithoutTrimming) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitStageLine,
-    testing::Values(SplitCase{"EmptyGivesNoPieces", u""_qs, {}},
-                    SplitCase{"SeparatorAlone", u";"_qs, {u""_qs, u""_qs}},
-                    SplitCase{"EmptyMiddle", u"a;;b"_qs, {u"a"_qs, u""_qs, u"b"_qs}},
-                    SplitCase{"NoSeparator", u" 사과 "_qs, {u" 사과 "_qs}},
-                    SplitCase{"SavedForm",
-                              u"사과;빨강;;;;;;;;"_qs,
-                              {u"사과"_qs, u"빨강"_qs, {}, {}, {}, {}, {}, {}, {}, {}}},
-                    SplitCase{"MoreThanTenFields",
-                              u"0;1;2;3;4;5;6;7;8;9;10;11"_qs,
-                              {u"0"_qs, u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs, u"6"_qs,
-                               u"7"_qs, u"8"_qs, u"9"_qs, u"10"_qs, u"11"_qs}},
-                    // Only the ASCII semicolon separates; the full-width one is text.
-                    SplitCase{"FullWidthSemicolonIsText", u"a；b; c"_qs, {u"a；b"_qs, u" c"_qs}},
-                    SplitCase{"LfStaysInPiece", u"a\nb;c"_qs, {u"a\nb"_qs, u"c"_qs}}),
+    testing::Values(
+        SplitCase{"EmptyGivesNoPieces", u"", {}}, SplitCase{"SeparatorAlone", u";", {u"", u""}},
+        SplitCase{"EmptyMiddle", u"a;;b", {u"a", u"", u"b"}},
+        SplitCase{"NoSeparator", u" 사과 ", {u" 사과 "}},
+        SplitCase{
+            "SavedForm", u"사과;빨강;;;;;;;;", {u"사과", u"빨강", {}, {}, {}, {}, {}, {}, {}, {}}},
+        SplitCase{"MoreThanTenFields",
+                  u"0;1;2;3;4;5;6;7;8;9;10;11",
+                  {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11"}},
+        // Only the ASCII semicolon separates; the full-width one is text.
+        SplitCase{"FullWidthSemicolonIsText", u"a；b; c", {u"a；b", u" c"}},
+        SplitCase{"LfStaysInPiece", u"a\nb;c", {u"a\nb", u"c"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(StageField, MissingFieldsHaveNoValueAndEmptyOnesAreEmpty) {
-    const QStringList none = splitStageLine(QString());
-    const QStringList two = splitStageLine(u"답;"_qs);
+    const Pieces none = splitStageLine(u"");
+    const Pieces two = splitStageLine(u"답;");
     struct Case {
-        const QStringList* pieces;
+        const Pieces* pieces;
         int field;
-        std::optional<QString> expected;
+        std::optional<std::u16string> expected;
     };
     const Case cases[] = {
-        {&none, 0, std::nullopt}, {&two, 0, u"답"_qs},     {&two, 1, QString()},
+        {&none, 0, std::nullopt}, {&two, 0, u"답"},        {&two, 1, u""},
         {&two, 2, std::nullopt},  {&two, 8, std::nullopt}, {&two, -1, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -57,9 +60,9 @@ TEST(StageField, MissingFieldsHaveNoValueAndEmptyOnesAreEmpty) {
 
 struct JoinCase {
     const char* name;
-    QString answer;
-    std::array<QString, kWordCount> words;
-    QString line;
+    std::u16string answer;
+    std::array<std::u16string, kWordCount> words;
+    std::u16string line;
 };
 
 // Failures name the case instead of dumping its bytes.
@@ -73,27 +76,26 @@ TEST_P(JoinStageLine, KeepsTheAnswerAndTrimsSpacesAroundWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, JoinStageLine,
-    testing::Values(JoinCase{"AllEmpty", {}, {}, u";;;;;;;;;"_qs},
-                    JoinCase{"AnswerKeepsSpaces", u"  사과 "_qs, {}, u"  사과 ;;;;;;;;;"_qs},
+    testing::Values(JoinCase{"AllEmpty", {}, {}, u";;;;;;;;;"},
+                    JoinCase{"AnswerKeepsSpaces", u"  사과 ", {}, u"  사과 ;;;;;;;;;"},
                     JoinCase{"WordsTrimmed",
-                             u"사과"_qs,
-                             {u"  빨강  "_qs, u"나무 열매"_qs, u"   "_qs},
-                             u"사과;빨강;나무 열매;;;;;;;"_qs},
+                             u"사과",
+                             {u"  빨강  ", u"나무 열매", u"   "},
+                             u"사과;빨강;나무 열매;;;;;;;"},
                     // Only U+0020 is trimmed: tabs, full-width and no-break spaces stay.
                     JoinCase{"OtherWhitespaceStays",
-                             u"a"_qs,
-                             {u"\tb\t"_qs, u"\u3000c\u3000"_qs, u"\u00A0d "_qs},
-                             u"a;\tb\t;\u3000c\u3000;\u00A0d;;;;;;"_qs},
-                    JoinCase{
-                        "SeparatorTypedIsKept", u"a;b"_qs, {u"c;d"_qs}, u"a;b;c;d;;;;;;;;"_qs}),
+                             u"a",
+                             {u"\tb\t", u"\u3000c\u3000", u"\u00A0d "},
+                             u"a;\tb\t;\u3000c\u3000;\u00A0d;;;;;;"},
+                    JoinCase{"SeparatorTypedIsKept", u"a;b", {u"c;d"}, u"a;b;c;d;;;;;;;;"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(JoinStageLine, SeparatorInAnswerShiftsFieldsWhenSplitAgain) {
-    const QStringList pieces = splitStageLine(joinStageLine(u"사;과"_qs, {u"w1"_qs, u"w2"_qs}));
-    EXPECT_EQ(stageField(pieces, 0), u"사"_qs);
-    EXPECT_EQ(stageField(pieces, 1), u"과"_qs);
-    EXPECT_EQ(stageField(pieces, 2), u"w1"_qs);
-    EXPECT_EQ(pieces.size(), 11);
+    const Pieces pieces = splitStageLine(joinStageLine(u"사;과", {u"w1", u"w2"}));
+    EXPECT_EQ(stageField(pieces, 0), u"사");
+    EXPECT_EQ(stageField(pieces, 1), u"과");
+    EXPECT_EQ(stageField(pieces, 2), u"w1");
+    EXPECT_EQ(pieces.size(), 11u);
 }
 
 TEST(StageTable, EveryIndexOutside0To10IsAnError) {
@@ -101,7 +103,8 @@ TEST(StageTable, EveryIndexOutside0To10IsAnError) {
     for (int index : {-1, 11, 32767}) {
         EXPECT_THROW((void)table.raw(index), tk::RuntimeError) << index;
         EXPECT_THROW(table.setRaw(index, "x"), tk::RuntimeError) << index;
-        EXPECT_THROW((void)table.setText(index, u"x"_qs), tk::RuntimeError) << index;
+        EXPECT_THROW((void)table.setText(index, u"x"), tk::RuntimeError) << index;
+        EXPECT_THROW((void)table.text(index), tk::RuntimeError) << index;
     }
     EXPECT_NO_THROW(table.setRaw(10, "x"));
 }
@@ -109,13 +112,13 @@ TEST(StageTable, EveryIndexOutside0To10IsAnError) {
 TEST(StageTable, TextIsDecodedAndSetTextRefusesUnstorableText) {
     StageTable table;
     table.setRaw(0, "\x8C\x63\x80;");
-    EXPECT_EQ(table.text(0), u"똠\uFFFD;"_qs);
+    EXPECT_EQ(table.text(0), u"똠\uFFFD;");
 
-    ASSERT_TRUE(table.setText(1, u"힣;"_qs));
-    EXPECT_EQ(table.raw(1), QByteArray("\xC6\x52;"));
+    ASSERT_TRUE(table.setText(1, u"힣;"));
+    EXPECT_EQ(table.raw(1), "\xC6\x52;");
 
-    EXPECT_FALSE(table.setText(1, u"😀"_qs));
-    EXPECT_EQ(table.raw(1), QByteArray("\xC6\x52;"));
+    EXPECT_FALSE(table.setText(1, u"😀"));
+    EXPECT_EQ(table.raw(1), "\xC6\x52;");
 }
 
 }  // namespace

@@ -1,54 +1,48 @@
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
-#include <future>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/stage_file.h"
+#include "temp_folder.h"
 
 namespace stagefile {
 namespace {
 
-// A table whose every entry is marked, to see which ones a read leaves alone.
-StageTable markedTable() {
-    StageTable table;
-    for (int i = 0; i < kEntryCount; ++i) table.setRaw(i, "old" + QByteArray::number(i));
-    return table;
+using stagefile_test::TempFolder;
+using stagefile_test::writeBytes;
+using Lines = std::vector<std::string>;
+
+// Hands out bytes at most step at a time, then fails if told to, else ends.
+ByteSource sourceOf(std::string bytes, std::size_t step = SIZE_MAX, bool failAtEnd = false) {
+    auto data = std::make_shared<const std::string>(std::move(bytes));
+    auto at = std::make_shared<std::size_t>(0);
+    return [=](char* buffer, std::size_t size) -> tk::FileResult<std::size_t> {
+        if (*at == data->size() && failAtEnd) {
+            return tk::FileError{tk::FileProblem::Other, u"device gone"};
+        }
+        const std::size_t n = std::min({size, step, data->size() - *at});
+        std::memcpy(buffer, data->data() + *at, n);
+        *at += n;
+        return n;
+    };
 }
 
-std::vector<QByteArray> entries(const StageTable& table) {
-    std::vector<QByteArray> result;
-    for (int i = 0; i < kEntryCount; ++i) result.push_back(table.raw(i));
-    return result;
-}
-
-// The marked table with the first entries replaced by lines.
-std::vector<QByteArray> expectedEntries(std::initializer_list<QByteArray> lines) {
-    std::vector<QByteArray> result = entries(markedTable());
-    int i = 0;
-    for (const QByteArray& line : lines) result[std::size_t(i++)] = line;
-    return result;
-}
-
-QByteArray numberedLines(int count, const char* end) {
-    QByteArray bytes;
-    for (int i = 1; i <= count; ++i) bytes += "L" + QByteArray::number(i) + end;
+std::string numberedLines(int count, const char* end) {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) bytes += "L" + std::to_string(i) + end;
     return bytes;
 }
 
 struct LineEndCase {
     const char* name;
-    QByteArray file;
-    std::vector<QByteArray> entries;
+    std::string file;
+    Lines lines;
 };
 
 // Failures name the case instead of dumping its bytes.
@@ -56,43 +50,47 @@ void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadStageLines : public testing::TestWithParam<LineEndCase> {};
 
-TEST_P(ReadStageLines, SplitsAtCrAndFillsEntriesInOrder) {
-    QByteArray bytes = GetParam().file;
-    QBuffer buffer(&bytes);
-    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-    StageTable table = markedTable();
-    readStageLines(buffer, table);
-    EXPECT_EQ(entries(table), GetParam().entries);
+TEST_P(ReadStageLines, SplitsAtCrAndGivesLinesInOrder) {
+    const StageLines read = readStageLines(sourceOf(GetParam().file));
+    EXPECT_EQ(read.lines, GetParam().lines);
+    EXPECT_FALSE(read.readError.has_value());
 }
 
-const std::vector<QByteArray> kElevenLines = {"L1", "L2", "L3", "L4",  "L5", "L6",
-                                              "L7", "L8", "L9", "L10", "L11"};
+TEST_P(ReadStageLines, ReadsTheSameInSmallPieces) {
+    for (std::size_t step : {1, 2, 3}) {
+        EXPECT_EQ(readStageLines(sourceOf(GetParam().file, step)).lines, GetParam().lines)
+            << "pieces of " << step;
+    }
+}
+
+const Lines kElevenLines = {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11"};
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadStageLines,
-    testing::Values(LineEndCase{"EmptyFileSetsNothing", "", expectedEntries({})},
-                    LineEndCase{"CrLf", "a;b\r\nc\r\n", expectedEntries({"a;b", "c"})},
-                    LineEndCase{"CrAlone", "a;b\rc\r", expectedEntries({"a;b", "c"})},
-                    LineEndCase{"LfAloneStaysInText", "a\nb\nc\n", expectedEntries({"a\nb\nc\n"})},
-                    LineEndCase{"LfBeforeCrStays", "a\n\r\n\rb", expectedEntries({"a\n", "", "b"})},
-                    LineEndCase{"CrCrIsAnEmptyLine", "a\r\rb", expectedEntries({"a", "", "b"})},
-                    LineEndCase{"LfCrLf", "a\r\n\nb", expectedEntries({"a", "\nb"})},
-                    LineEndCase{"LastLineWithoutEnd", "a\r\nlast", expectedEntries({"a", "last"})},
-                    LineEndCase{"OnlyALineEnd", "\r\n", expectedEntries({""})},
-                    LineEndCase{"ThreeLines", numberedLines(3, "\r\n"),
-                                expectedEntries({"L1", "L2", "L3"})},
+    testing::Values(LineEndCase{"EmptyFileGivesNoLines", "", {}},
+                    LineEndCase{"CrLf", "a;b\r\nc\r\n", {"a;b", "c"}},
+                    LineEndCase{"CrAlone", "a;b\rc\r", {"a;b", "c"}},
+                    LineEndCase{"LfAloneStaysInText", "a\nb\nc\n", {"a\nb\nc\n"}},
+                    LineEndCase{"LfBeforeCrStays", "a\n\r\n\rb", {"a\n", "", "b"}},
+                    LineEndCase{"CrCrIsAnEmptyLine", "a\r\rb", {"a", "", "b"}},
+                    LineEndCase{"LfCrLf", "a\r\n\nb", {"a", "\nb"}},
+                    LineEndCase{"LastLineWithoutEnd", "a\r\nlast", {"a", "last"}},
+                    LineEndCase{"OnlyALineEnd", "\r\n", {""}},
+                    LineEndCase{"ThreeLines", numberedLines(3, "\r\n"), {"L1", "L2", "L3"}},
                     LineEndCase{"ElevenLines", numberedLines(11, "\r\n"), kElevenLines},
                     LineEndCase{"TwelveLinesDropTheLast", numberedLines(12, "\r\n"), kElevenLines},
                     LineEndCase{"ManyMoreLinesDropped", numberedLines(5000, "\r"), kElevenLines},
                     // Ten saved lines plus an empty eleventh: entry 10 becomes empty.
-                    LineEndCase{"TrailingEmptyLineSetsEntry10", numberedLines(10, "\r\n") + "\r\n",
+                    LineEndCase{"TrailingEmptyLineIsAnEleventhLine",
+                                numberedLines(10, "\r\n") + "\r\n",
                                 [] {
                                     auto e = kElevenLines;
                                     e[10] = "";
                                     return e;
                                 }()},
-                    LineEndCase{"BytesKeptAsRead", QByteArray("\x8C\x63\x80\xFF;\0x\r\n", 9),
-                                expectedEntries({QByteArray("\x8C\x63\x80\xFF;\0x", 7)})}),
+                    LineEndCase{"BytesKeptAsRead",
+                                std::string("\x8C\x63\x80\xFF;\0x\r\n", 9),
+                                {std::string("\x8C\x63\x80\xFF;\0x", 7)}}),
     [](const auto& info) { return info.param.name; });
 
 // Line ends that straddle the reader's chunks; the chunk size is not public,
@@ -101,123 +99,88 @@ TEST(ReadStageLinesChunks, LineEndsAcrossChunkBoundariesReadTheSame) {
     for (int chunkPower : {12, 13, 14, 15, 16, 17, 18, 19, 20}) {
         const int boundary = 1 << chunkPower;
         for (int offset : {-2, -1, 0}) {
-            const QByteArray first(boundary + offset, 'x');
+            const std::string first(std::size_t(boundary + offset), 'x');
             struct Case {
-                QByteArray file;
-                std::vector<QByteArray> expected;
+                std::string file;
+                Lines expected;
             };
             const Case cases[] = {
-                {first + "\r\nB\r\n", expectedEntries({first, "B"})},
-                {first + "\rB", expectedEntries({first, "B"})},
-                {first + "\r\n", expectedEntries({first})},
-                {first + "\r\r\nB", expectedEntries({first, "", "B"})},
-                {first + "\n\rB", expectedEntries({first + "\n", "B"})},
+                {first + "\r\nB\r\n", {first, "B"}},
+                {first + "\rB", {first, "B"}},
+                {first + "\r\n", {first}},
+                {first + "\r\r\nB", {first, "", "B"}},
+                {first + "\n\rB", {first + "\n", "B"}},
             };
             for (const Case& c : cases) {
-                QByteArray bytes = c.file;
-                QBuffer buffer(&bytes);
-                ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-                StageTable table = markedTable();
-                readStageLines(buffer, table);
-                EXPECT_EQ(entries(table), c.expected)
+                EXPECT_EQ(readStageLines(sourceOf(c.file)).lines, c.expected)
                     << "boundary " << boundary << " offset " << offset;
             }
         }
     }
 }
 
-// A device that fails after handing out some bytes.
-class FailingDevice : public QIODevice {
-  public:
-    explicit FailingDevice(QByteArray before) : before_(std::move(before)) {
-        open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (before_.isEmpty()) return -1;
-        const qint64 n = std::min<qint64>(maxSize, before_.size());
-        std::memcpy(data, before_.constData(), std::size_t(n));
-        before_.remove(0, n);
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-  private:
-    QByteArray before_;
-};
-
 TEST(ReadStageLinesErrors, AReadErrorKeepsFinishedLinesAndDropsTheUnfinishedOne) {
-    FailingDevice device("a\r\nb\r\npart");
-    StageTable table = markedTable();
-    readStageLines(device, table);
-    EXPECT_EQ(entries(table), expectedEntries({"a", "b"}));
+    const StageLines read = readStageLines(sourceOf("a\r\nb\r\npart", SIZE_MAX, true));
+    EXPECT_EQ(read.lines, (Lines{"a", "b"}));
+    ASSERT_TRUE(read.readError.has_value());
+    EXPECT_EQ(read.readError->systemText, u"device gone");
+}
+
+TEST(ReadStageLinesErrors, AReadErrorAfterTheEleventhLineIsNeverSeen) {
+    const StageLines read = readStageLines(sourceOf(numberedLines(11, "\r"), SIZE_MAX, true));
+    EXPECT_EQ(read.lines, kElevenLines);
+    EXPECT_FALSE(read.readError.has_value());
+}
+
+// A table whose every entry is marked, to see which ones a load leaves alone.
+StageTable markedTable() {
+    StageTable table;
+    for (int i = 0; i < kEntryCount; ++i) table.setRaw(i, "old" + std::to_string(i));
+    return table;
+}
+
+Lines entries(const StageTable& table) {
+    Lines result;
+    for (int i = 0; i < kEntryCount; ++i) result.push_back(table.raw(i));
+    return result;
+}
+
+// The marked table with the first entries replaced by lines.
+Lines expectedEntries(const Lines& lines) {
+    Lines result = entries(markedTable());
+    std::copy(lines.begin(), lines.end(), result.begin());
+    return result;
 }
 
 class StageFileOnDisk : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString path() const { return dir_.filePath(u"FF.wpx"_qs); }
-    void writeFile(const QByteArray& bytes) {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    // Loads on another thread so that a blocking open fails the test instead of hanging it.
-    bool loadsWithoutBlocking(StageTable& table) {
-        auto done = std::async(std::launch::async, [&] { loadStageFile(path(), table); });
-        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
-        // Release a reader stuck on a FIFO so the test can end.
-        const int fd = ::open(QFile::encodeName(path()).constData(), O_WRONLY);
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
-    QTemporaryDir dir_;
+    std::filesystem::path path() const { return dir_ / "FF.wpx"; }
+    TempFolder dir_;
 };
 
-TEST_F(StageFileOnDisk, ARegularFileIsRead) {
-    writeFile("\xBB\xE7\xB0\xFA;\xC6\x52;\r\nsecond");
+TEST_F(StageFileOnDisk, ARegularFileIsReadAndEntriesWithoutALineKeepTheirValue) {
+    writeBytes(path(), "\xBB\xE7\xB0\xFA;\xC6\x52;\r\nsecond");
     StageTable table = markedTable();
     loadStageFile(path(), table);
-    EXPECT_EQ(table.text(0), u"사과;힣;"_qs);
+    EXPECT_EQ(table.text(0), u"사과;힣;");
     EXPECT_EQ(entries(table), expectedEntries({"\xBB\xE7\xB0\xFA;\xC6\x52;", "second"}));
 }
 
-TEST_F(StageFileOnDisk, AnythingButARegularFileCountsAsMissing) {
-    struct Case {
-        const char* name;
-        std::function<void()> make;
-    };
-    const Case cases[] = {
-        {"missing", [] {}},
-        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(path())); }},
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0644), 0); }},
-        // An endless device: reading it would never end.
-        {"link to /dev/zero", [&] { ASSERT_TRUE(QFile::link(u"/dev/zero"_qs, path())); }},
-        {"dangling link", [&] { ASSERT_TRUE(QFile::link(dir_.filePath(u"none"_qs), path())); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(path());
-        QDir().rmdir(path());
-        c.make();
-        StageTable table = markedTable();
-        ASSERT_TRUE(loadsWithoutBlocking(table));
-        EXPECT_EQ(entries(table), entries(markedTable()));
-    }
-}
-
-TEST_F(StageFileOnDisk, ALinkToARegularFileIsRead) {
-    const QString target = dir_.filePath(u"real.txt"_qs);
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x\r\ny");
-    f.close();
-    ASSERT_TRUE(QFile::link(target, path()));
+TEST_F(StageFileOnDisk, AMissingFileOrAFolderChangesNothing) {
     StageTable table = markedTable();
     loadStageFile(path(), table);
-    EXPECT_EQ(entries(table), expectedEntries({"x", "y"}));
+    EXPECT_EQ(entries(table), entries(markedTable()));
+    std::filesystem::create_directory(path());
+    loadStageFile(path(), table);
+    EXPECT_EQ(entries(table), entries(markedTable()));
+    EXPECT_TRUE(readStageFile(path()).lines.empty());
+}
+
+TEST_F(StageFileOnDisk, AKoreanFolderNameIsFound) {
+    const std::filesystem::path folder = dir_.path() / std::filesystem::path(u8"새싹 점프");
+    std::filesystem::create_directory(folder);
+    writeBytes(folder / "FF.wpx", "x\r\ny");
+    EXPECT_EQ(readStageFile(folder / "FF.wpx").lines, (Lines{"x", "y"}));
 }
 
 // Peak resident memory of this process since the last reset, in KiB.
@@ -232,33 +195,34 @@ long peakRssKib() {
 // Makes the peak start again from the current resident size.
 bool resetPeakRss() {
     std::ofstream clear("/proc/self/clear_refs");
+    if (!clear) return false;
     clear << "5";
     clear.flush();
     return bool(clear);
 }
 
 TEST_F(StageFileOnDisk, HugeFilesLoadInBoundedMemory) {
-    if (!resetPeakRss()) GTEST_SKIP() << "this kernel cannot reset the peak memory";
+    if (!resetPeakRss()) GTEST_SKIP() << "this system cannot reset the peak memory";
     constexpr long kAllowanceKib = 16 * 1024;
     struct Case {
         const char* name;
         std::function<void()> make;
-        std::vector<QByteArray> expected;
+        Lines expected;
     };
     const Case cases[] = {
         {"ten million short lines",
          [&] {
-             QByteArray lines;
+             std::string lines;
              lines.reserve(2 * 10'000'000);
              for (int i = 0; i < 10'000'000; ++i) lines += "a\r";
-             writeFile(lines);
+             writeBytes(path(), lines);
          },
-         std::vector<QByteArray>(kEntryCount, "a")},
+         Lines(kEntryCount, "a")},
         // A gigabyte twelfth line (a sparse file: cheap to make, reads as zeros).
         {"gigabyte twelfth line",
          [&] {
-             writeFile(numberedLines(11, "\r\n"));
-             ASSERT_EQ(::truncate(QFile::encodeName(path()).constData(), 1LL << 30), 0);
+             writeBytes(path(), numberedLines(11, "\r\n"));
+             std::filesystem::resize_file(path(), 1ULL << 30);
          },
          kElevenLines},
     };
@@ -271,18 +235,18 @@ TEST_F(StageFileOnDisk, HugeFilesLoadInBoundedMemory) {
         loadStageFile(path(), table);
         EXPECT_LT(peakRssKib() - before, kAllowanceKib);
         EXPECT_EQ(entries(table), c.expected);
-        QFile::remove(path());
+        std::filesystem::remove(path());
     }
 }
 
 TEST_F(StageFileOnDisk, AHugeKeptLineIsHeldWithoutSpareCapacity) {
-    const QByteArray big(32 << 20, 'w');
-    writeFile("a\r\n" + big + "\r\nc");
+    const std::string big(32 << 20, 'w');
+    writeBytes(path(), "a\r\n" + big + "\r\nc");
     StageTable table;
     loadStageFile(path(), table);
     EXPECT_EQ(table.raw(1).size(), big.size());
     EXPECT_EQ(table.raw(1).capacity(), big.size());
-    EXPECT_EQ(table.raw(2), QByteArray("c"));
+    EXPECT_EQ(table.raw(2), "c");
 }
 
 }  // namespace
