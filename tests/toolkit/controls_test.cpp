@@ -12,16 +12,17 @@
 #include "probe_form.h"
 #include "toolkit/control_array.h"
 #include "toolkit/cursor.h"
+#include "toolkit/qt/native.h"
 
 namespace {
 
 using tktest::clickAt;
 using tktest::ProbeForm;
 
-QImage solid(int w, int h, QColor c) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(c);
-    return image;
+tk::Picture solid(int w, int h, QColor c) { return tk::Picture(w, h, c.rgb()); }
+
+void fill(tk::Picture& picture, QColor c) {
+    std::fill(picture.data(), picture.data() + picture.width() * picture.height(), c.rgb());
 }
 
 // Two overlapping labels, a picture box that may cover them, a shape.
@@ -39,7 +40,7 @@ class HitTest : public ::testing::Test {
             // A label behind a shape still gets the clicks on the shape.
             behindShape = &client.addLabel({250, 150, 100, 100});
             auto& shape = client.addShape({250, 150, 100, 100});
-            shape.setFillColor(Qt::white);
+            shape.setFillColor(tk::Color(255, 255, 255));
             for (auto* l : {back, front, underPanel, behindShape}) {
                 l->onClick([this, l] { clicks.push_back(l); });
                 l->onMouseDown([this, l](const tk::MouseEvent& e) { downs.push_back({l, e}); });
@@ -118,7 +119,7 @@ TEST_F(HitTest, MouseDownReportsButtonShiftAndPositionAndOnlyLeftClicks) {
 }
 
 TEST_F(HitTest, PressOnALabelAndReleaseOutsideIsNoClick) {
-    QWindow* window = form.windowHandle();
+    QWindow* window = tk::qt::nativeWindow(form);
     QTest::mousePress(window, Qt::LeftButton, {}, tktest::toWindow(form, {50, 50}));
     QTest::mouseRelease(window, Qt::LeftButton, {}, tktest::toWindow(form, {50, 130}));
     tktest::settle();
@@ -129,7 +130,8 @@ TEST_F(HitTest, PressOnALabelAndReleaseOutsideIsNoClick) {
 // The second press of a double click is a double click, not another press
 // and click: a panel opened by the first click must not be closed by it.
 TEST_F(HitTest, DoubleClickIsOneMouseDownAndOneClick) {
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, tktest::toWindow(form, {50, 50}));
+    QTest::mouseDClick(tk::qt::nativeWindow(form), Qt::LeftButton, {},
+                       tktest::toWindow(form, {50, 50}));
     tktest::settle();
     EXPECT_EQ(downs.size(), 1u);
     EXPECT_EQ(clicks.size(), 1u);
@@ -158,9 +160,9 @@ TEST(PictureBox, SizedToPicturePlusBorderWithThePictureInside) {
             box = &f.client().addPictureBox(20, 30, solid(60, 40, QColor(1, 2, 3)), c.border);
         };
         form.Show();
-        EXPECT_EQ(box->rect(), QRect(20, 30, 60 + 2 * c.width, 40 + 2 * c.width));
+        EXPECT_EQ(box->rect(), tk::Rect(20, 30, 60 + 2 * c.width, 40 + 2 * c.width));
         EXPECT_EQ(box->surface().width(), 60);
-        const QImage shot = form.grab();
+        const QImage shot = tk::qt::grabImage(form);
         EXPECT_EQ(shot.pixelColor(20 + c.width, 30 + c.width), QColor(1, 2, 3));
         EXPECT_EQ(shot.pixelColor(20 + c.width + 59, 30 + c.width + 39), QColor(1, 2, 3));
         if (c.width > 0) {
@@ -176,7 +178,7 @@ TEST(PictureBox, APictureMadeOnShowIsHeldOnlyWhileShown) {
     int made = 0;
     form.design = [&](ProbeForm& f) {
         box = &f.client().addPictureBox(
-            10, 20, QSize(40, 30),
+            10, 20, tk::Size{40, 30},
             [&] {
                 ++made;
                 return solid(40, 30, QColor(9, 8, 7));
@@ -185,15 +187,15 @@ TEST(PictureBox, APictureMadeOnShowIsHeldOnlyWhileShown) {
         box->setVisible(false);
     };
     form.Show();
-    EXPECT_EQ(box->rect(), QRect(10, 20, 42, 32));
+    EXPECT_EQ(box->rect(), tk::Rect(10, 20, 42, 32));
     EXPECT_EQ(made, 0) << "made before it was ever shown";
     for (int showing = 1; showing <= 2; ++showing) {
         box->setVisible(true);
         EXPECT_EQ(made, showing);
-        EXPECT_EQ(form.grab().pixelColor(11 + 39, 21 + 29), QColor(9, 8, 7));
+        EXPECT_EQ(tk::qt::grabImage(form).pixelColor(11 + 39, 21 + 29), QColor(9, 8, 7));
         box->setVisible(false);
-        EXPECT_TRUE(box->surface().image().isNull()) << "the picture outlived its showing";
-        EXPECT_NE(form.grab().pixelColor(11, 21), QColor(9, 8, 7));
+        EXPECT_TRUE(box->surface().isNull()) << "the picture outlived its showing";
+        EXPECT_NE(tk::qt::grabImage(form).pixelColor(11, 21), QColor(9, 8, 7));
     }
     form.Unload();
 }
@@ -206,24 +208,24 @@ TEST(PictureBox, RefreshShowsTheSurfaceAndMovesTakeEffectAtOnce) {
     };
     form.Show();
     tktest::settle();
-    box->surface().pixels().fill(QColor(200, 0, 0));
+    fill(box->surface().pixels(), QColor(200, 0, 0));
     box->refresh();
-    EXPECT_EQ(form.grab().pixelColor(15, 15), QColor(200, 0, 0));
+    EXPECT_EQ(tk::qt::grabImage(form).pixelColor(15, 15), QColor(200, 0, 0));
 
     box->setLeft(100);
     box->setTop(120);
     EXPECT_EQ(box->left(), 100);
     EXPECT_EQ(box->top(), 120);
-    QImage shot = form.grab();
+    QImage shot = tk::qt::grabImage(form);
     EXPECT_EQ(shot.pixelColor(110, 130), QColor(200, 0, 0));
     EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::white));
 
     box->setVisible(false);
-    box->surface().pixels().fill(QColor(0, 0, 200));
+    fill(box->surface().pixels(), QColor(0, 0, 200));
     box->refresh();  // no effect while hidden
-    EXPECT_EQ(form.grab().pixelColor(110, 130), QColor(Qt::white));
+    EXPECT_EQ(tk::qt::grabImage(form).pixelColor(110, 130), QColor(Qt::white));
     box->setVisible(true);
-    EXPECT_EQ(form.grab().pixelColor(110, 130), QColor(0, 0, 200));
+    EXPECT_EQ(tk::qt::grabImage(form).pixelColor(110, 130), QColor(0, 0, 200));
     form.Unload();
 }
 
@@ -233,12 +235,12 @@ TEST(PictureBox, BackColourBoxAndChildrenInItsInnerArea) {
     int clicks = 0;
     form.design = [&](ProbeForm& f) {
         auto& band =
-            f.client().addPictureBox({10, 10, 100, 50}, QColor(0, 192, 0), tk::Border::Flat);
+            f.client().addPictureBox({10, 10, 100, 50}, tk::Color(0, 192, 0), tk::Border::Flat);
         inside = &band.addLabel({0, 0, 10, 10});
         inside->onClick([&] { ++clicks; });
     };
     form.Show();
-    EXPECT_EQ(form.grab().pixelColor(50, 30), QColor(0, 192, 0));
+    EXPECT_EQ(tk::qt::grabImage(form).pixelColor(50, 30), QColor(0, 192, 0));
     clickAt(form, {11, 11});  // inner area starts inside the 1-pixel border
     clickAt(form, {21, 21});
     EXPECT_EQ(clicks, 1);
@@ -251,14 +253,14 @@ TEST(Label, CaptionOnATransparentLabelShowsThePictureAround) {
     form.design = [&](ProbeForm& f) {
         f.setPicture(solid(400, 300, QColor(250, 250, 200)));
         label = &f.client().addLabel({0, 0, 400, 100});
-        label->setFont({QString::fromUtf16(tk::kMainFace), 36});
-        label->setForeColor(QColor(192, 0, 0));
+        label->setFont({tk::kMainFace, 36});
+        label->setForeColor(tk::Color(192, 0, 0));
     };
     form.Show();
-    EXPECT_EQ(form.grab().pixelColor(200, 50), QColor(250, 250, 200));
-    label->setCaption(QStringLiteral("가나다"));
+    EXPECT_EQ(tk::qt::grabImage(form).pixelColor(200, 50), QColor(250, 250, 200));
+    label->setCaption(u"가나다");
     tktest::settle();
-    const QImage shot = form.grab();
+    const QImage shot = tk::qt::grabImage(form);
     int ink = 0;
     int minX = 400, maxX = 0;
     for (int y = 0; y < 100; ++y) {
@@ -280,14 +282,14 @@ TEST(TextBox, TextCommitsACompositionStillHeldByTheInputMethod) {
     tk::TextBox* box = nullptr;
     form.design = [&](ProbeForm& f) { box = &f.client().addTextBox({10, 10, 187, 29}); };
     form.Show();
-    box->setText(QStringLiteral("사"));
-    EXPECT_EQ(box->text(), QStringLiteral("사"));
+    box->setText(u"사");
+    EXPECT_EQ(box->text(), u"사");
 
-    box->widget()->setFocus();
+    tk::qt::nativeWidget(*box)->setFocus();
     QInputMethodEvent composing(QStringLiteral("과"), {});
-    QCoreApplication::sendEvent(box->widget(), &composing);
-    EXPECT_EQ(box->text(), QStringLiteral("사과"));
-    EXPECT_EQ(box->text(), QStringLiteral("사과")) << "committed once, not twice";
+    QCoreApplication::sendEvent(tk::qt::nativeWidget(*box), &composing);
+    EXPECT_EQ(box->text(), u"사과");
+    EXPECT_EQ(box->text(), u"사과") << "committed once, not twice";
     form.Unload();
 }
 
@@ -302,10 +304,10 @@ TEST(TextBox, TabIndicesOrderTheFocusAndTheLowestTakesItAtShow) {
         boxes[2]->setTabIndex(1);
     };
     form.Show();
-    QWidget* window = boxes[0]->widget()->window();
-    EXPECT_EQ(window->focusWidget(), boxes[1]->widget());
-    EXPECT_EQ(boxes[1]->widget()->nextInFocusChain(), boxes[2]->widget());
-    EXPECT_EQ(boxes[2]->widget()->nextInFocusChain(), boxes[0]->widget());
+    QWidget* window = tk::qt::nativeWidget(*boxes[0])->window();
+    EXPECT_EQ(window->focusWidget(), tk::qt::nativeWidget(*boxes[1]));
+    EXPECT_EQ(tk::qt::nativeWidget(*boxes[1])->nextInFocusChain(), tk::qt::nativeWidget(*boxes[2]));
+    EXPECT_EQ(tk::qt::nativeWidget(*boxes[2])->nextInFocusChain(), tk::qt::nativeWidget(*boxes[0]));
     form.Unload();
 }
 
@@ -313,7 +315,7 @@ TEST(CommandButton, ClickRunsItsHandler) {
     ProbeForm form;
     int clicks = 0;
     form.design = [&](ProbeForm& f) {
-        auto& button = f.client().addCommandButton({10, 10, 121, 33}, QStringLiteral("저장하기"));
+        auto& button = f.client().addCommandButton({10, 10, 121, 33}, u"저장하기");
         button.onClick([&] { ++clicks; });
     };
     form.Show();
@@ -325,11 +327,11 @@ TEST(CommandButton, ClickRunsItsHandler) {
 TEST(GroupFrame, ClipsItsControlsToItsSize) {
     ProbeForm form;
     form.design = [&](ProbeForm& f) {
-        auto& frame = f.client().addGroupFrame({8, 6, 100, 41}, QColor(192, 255, 192));
+        auto& frame = f.client().addGroupFrame({8, 6, 100, 41}, tk::Color(192, 255, 192));
         frame.addPictureBox(50, 10, solid(200, 20, Qt::blue));
     };
     form.Show();
-    const QImage shot = form.grab();
+    const QImage shot = tk::qt::grabImage(form);
     EXPECT_EQ(shot.pixelColor(8 + 60, 6 + 15), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(8 + 30, 6 + 20), QColor(192, 255, 192));
     EXPECT_EQ(shot.pixelColor(8 + 120, 6 + 15), QColor(Qt::white)) << "not clipped";
@@ -340,14 +342,14 @@ TEST(ShapeAndLine, DrawnInTheirColours) {
     ProbeForm form;
     form.design = [&](ProbeForm& f) {
         auto& shape = f.client().addShape({10, 10, 195, 39});
-        shape.setFillColor(Qt::white);
-        shape.setBorderColor(QColor(0, 0, 255));
+        shape.setFillColor(tk::Color(255, 255, 255));
+        shape.setBorderColor(tk::Color(0, 0, 255));
         shape.setBorderWidth(5);
-        f.setBackColor(Qt::black);
-        f.client().addLine(20, 202, 410, 202).setColor(QColor(255, 0, 0));
+        f.setBackColor(tk::Color(0, 0, 0));
+        f.client().addLine(20, 202, 410, 202).setColor(tk::Color(255, 0, 0));
     };
     form.Show();
-    const QImage shot = form.grab();
+    const QImage shot = tk::qt::grabImage(form);
     EXPECT_EQ(shot.pixelColor(100, 30), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(100, 12), QColor(0, 0, 255));
     EXPECT_EQ(shot.pixelColor(200, 202), QColor(255, 0, 0));
@@ -400,13 +402,11 @@ TEST(ControlArray, HandlersReceiveTheIndexAndMissingElementsAreErrors) {
 }
 
 TEST(Cursor, BitmapAndMaskGiveBlackWhiteAndSeeThrough) {
-    QImage bits(2, 2, QImage::Format_RGB32);
-    QImage mask(2, 2, QImage::Format_RGB32);
-    bits.fill(Qt::white);
-    mask.fill(Qt::black);
-    bits.setPixel(0, 0, qRgb(0, 0, 0));        // drawn black
-    mask.setPixel(1, 1, qRgb(255, 255, 255));  // see-through
-    const QCursor cursor = tk::cursorFromBitmaps(bits, mask, {1, 0});
+    tk::Picture bits(2, 2, 0xffffffffu);
+    tk::Picture mask(2, 2, 0xff000000u);
+    bits.setPixel(0, 0, 0xff000000u);  // drawn black
+    mask.setPixel(1, 1, 0xffffffffu);  // see-through
+    const QCursor cursor = tk::qt::nativeCursor(tk::Cursor(tk::CursorShape{bits, mask, {1, 0}}));
     EXPECT_EQ(cursor.hotSpot(), QPoint(1, 0));
     const QImage b = cursor.bitmap().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage m = cursor.mask().toImage().convertToFormat(QImage::Format_RGB32);
@@ -421,11 +421,11 @@ TEST(Cursor, ControlShowsItsOwnPointer) {
     tk::Label* hot = nullptr;
     form.design = [&](ProbeForm& f) {
         hot = &f.client().addLabel({0, 0, 50, 50});
-        hot->setCursor(Qt::PointingHandCursor);
+        hot->setCursor(tk::Cursor(tk::CursorShape{tk::Picture(2, 2), tk::Picture(2, 2), {0, 0}}));
     };
     form.Show();
-    EXPECT_EQ(hot->widget()->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(hot->widget()->parentWidget()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(tk::qt::nativeWidget(*hot)->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(tk::qt::nativeWidget(*hot)->parentWidget()->cursor().shape(), Qt::ArrowCursor);
     form.Unload();
 }
 

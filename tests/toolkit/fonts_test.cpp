@@ -11,8 +11,16 @@
 
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
+#include "toolkit/qt/native.h"
 
 namespace {
+
+using tk::qt::resolveFont;
+
+// A program-form name of a native file name.
+tk::Text programPath(const QString& native) {
+    return tk::programPathFromNative(native.toStdU16String());
+}
 
 bool drawsHangul(const QFont& font) {
     const QFontInfo info(font);
@@ -29,14 +37,14 @@ class Faces : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(Faces, ResolveToAKoreanGothicOfTheRightWeight) {
     const QString face = QString::fromUtf16(GetParam().face);
-    const QFont font = tk::resolveFont({face, 20.25});
+    const QFont font = resolveFont({GetParam().face, 20.25});
     EXPECT_TRUE(drawsHangul(font)) << QFontInfo(font).family().toStdString();
     EXPECT_EQ(QFontInfo(font).bold(), GetParam().bold);
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 20.25);
 
     // A font made by name alone comes to the same family by substitution.
     EXPECT_EQ(QFontInfo(QFont(face)).family(), QFontInfo(font).family());
-    EXPECT_TRUE(tk::resolveFont({face, 12, true}).bold());
+    EXPECT_TRUE(resolveFont({GetParam().face, 12, true}).bold());
 }
 
 INSTANTIATE_TEST_SUITE_P(Designed, Faces,
@@ -51,8 +59,8 @@ TEST(Faces, ApplicationDefaultFontDrawsHangul) { EXPECT_TRUE(drawsHangul(QFont()
 // Restores the main face's rule, which registration changes.
 class RegisterFont : public ::testing::Test {
   protected:
-    void SetUp() override { saved = *app.faceRule(QString::fromUtf16(tk::kMainFace)); }
-    void TearDown() override { app.setFaceRule(QString::fromUtf16(tk::kMainFace), saved); }
+    void SetUp() override { saved = *app.faceRule(tk::kMainFace); }
+    void TearDown() override { app.setFaceRule(tk::kMainFace, saved); }
 
     tk::Application& app = *tk::Application::instance();
     tk::Application::FaceRule saved;
@@ -66,13 +74,13 @@ TEST_F(RegisterFont, FileFromAProgramFormNameBecomesTheMainFaceInItsOwnWeight) {
     };
     for (const Case& c :
          {Case{"NanumGothicBold.ttf", true}, Case{"NanumSquareRoundR.ttf", false}}) {
-        app.setFaceRule(QString::fromUtf16(tk::kMainFace), saved);
+        app.setFaceRule(tk::kMainFace, saved);
         const QString native = QString("/usr/share/fonts/truetype/nanum/") + c.file;
         ASSERT_TRUE(QFile::exists(native)) << "fonts-nanum is needed";
-        const QStringList families = app.registerFont(tk::programPathFromNative(native));
-        ASSERT_FALSE(families.isEmpty()) << c.file;
-        const QFont font = tk::resolveFont({QString::fromUtf16(tk::kMainFace), 48});
-        EXPECT_EQ(QFontInfo(font).family(), families.first()) << c.file;
+        const std::vector<tk::Text> families = app.registerFont(programPath(native));
+        ASSERT_FALSE(families.empty()) << c.file;
+        const QFont font = resolveFont({tk::kMainFace, 48});
+        EXPECT_EQ(QFontInfo(font).family(), tk::qt::toQString(families.front())) << c.file;
         EXPECT_EQ(QFontInfo(font).bold(), c.bold) << c.file;
         EXPECT_TRUE(drawsHangul(font)) << c.file;
     }
@@ -84,11 +92,10 @@ TEST_F(RegisterFont, MissingOrBrokenFileGivesNoFamilies) {
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a font");
     junk.close();
-    EXPECT_TRUE(
-        app.registerFont(tk::programPathFromNative(dir.filePath("HMFMPYUN.TTF"))).isEmpty());
-    EXPECT_TRUE(app.registerFont(tk::programPathFromNative(junk.fileName())).isEmpty());
-    EXPECT_TRUE(app.registerFont(tk::programPathFromNative(dir.path())).isEmpty());
-    EXPECT_TRUE(drawsHangul(tk::resolveFont({QString::fromUtf16(tk::kMainFace), 48})));
+    EXPECT_TRUE(app.registerFont(programPath(dir.filePath("HMFMPYUN.TTF"))).empty());
+    EXPECT_TRUE(app.registerFont(programPath(junk.fileName())).empty());
+    EXPECT_TRUE(app.registerFont(programPath(dir.path())).empty());
+    EXPECT_TRUE(drawsHangul(resolveFont({tk::kMainFace, 48})));
 }
 
 }  // namespace

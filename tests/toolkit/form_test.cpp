@@ -15,6 +15,7 @@
 #include "probe_form.h"
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
+#include "toolkit/qt/native.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(FormLifecycle, ShowLoadsThenResizesBeforeReturningAndUnloadStartsAfresh) {
     form.Show();  // already shown: nothing runs again
     EXPECT_EQ(form.log.size(), 3u);
 
-    label->setCaption("changed");
+    label->setCaption(u"changed");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 2000));
     form.log.clear();
     form.Unload();
@@ -56,7 +57,7 @@ TEST(FormLifecycle, ShowLoadsThenResizesBeforeReturningAndUnloadStartsAfresh) {
     form.log.clear();
     form.Show();
     EXPECT_THAT(form.log, ElementsAre("Design", "Form_Load", "Form_Resize"));
-    EXPECT_EQ(label->caption(), "") << "the next show must build the form afresh";
+    EXPECT_EQ(label->caption(), u"") << "the next show must build the form afresh";
     form.Unload();
 }
 
@@ -96,7 +97,7 @@ TEST(FormLifecycle, CloseBoxUnloadsOnlyAnEnabledToolWindow) {
         form.style = c.style;
         form.Show();
         form.setEnabled(c.enabled);
-        form.windowHandle()->close();
+        tk::qt::nativeWindow(form)->close();
         tktest::settle();
         EXPECT_EQ(form.isLoaded(), !c.unloads) << int(c.style) << c.enabled;
         form.Unload();
@@ -118,13 +119,13 @@ TEST_P(Centring, WindowIsCentredOnThePrimaryScreenFrameIncluded) {
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     ASSERT_EQ(screen.size(), QSize(1280, 1024)) << "tests expect the configured offscreen screen";
-    const QRect frame = form.frameGeometry();
+    const QRect frame = tk::qt::toQRect(form.frameGeometry());
     EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << frame.x();
     EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1) << frame.y();
-    EXPECT_EQ(form.clientGeometry().size(), GetParam().client);
-    EXPECT_TRUE(frame.contains(form.clientGeometry()));
+    EXPECT_EQ(tk::qt::toQRect(form.clientGeometry()).size(), GetParam().client);
+    EXPECT_TRUE(frame.contains(tk::qt::toQRect(form.clientGeometry())));
     if (GetParam().style == tk::FrameStyle::BorderOnly) {
-        EXPECT_EQ(frame, form.clientGeometry().adjusted(-1, -1, 1, 1));
+        EXPECT_EQ(frame, tk::qt::toQRect(form.clientGeometry()).adjusted(-1, -1, 1, 1));
     }
     form.Unload();
 }
@@ -174,16 +175,16 @@ TEST(FormLook, BackgroundPictureIsDrawnAtTheClientTopLeft) {
     QImage picture(50, 40, QImage::Format_RGB32);
     picture.fill(QColor(10, 200, 30));
     form.design = [&](ProbeForm& f) {
-        f.setBackColor(QColor(0, 0, 255));
-        f.setPicture(picture);
-        f.setCaption(QStringLiteral("새싹 점프"));
+        f.setBackColor(tk::Color(0, 0, 255));
+        f.setPicture(tk::qt::toPicture(picture));
+        f.setCaption(u"새싹 점프");
     };
     form.Show();
-    const QImage shot = form.grab();
+    const QImage shot = tk::qt::grabImage(form);
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(10, 200, 30));
     EXPECT_EQ(shot.pixelColor(49, 39), QColor(10, 200, 30));
     EXPECT_EQ(shot.pixelColor(50, 40), QColor(0, 0, 255));
-    EXPECT_EQ(form.windowHandle()->title(), QStringLiteral("새싹 점프"));
+    EXPECT_EQ(tk::qt::nativeWindow(form)->title(), QStringLiteral("새싹 점프"));
     form.Unload();
 }
 
@@ -197,29 +198,30 @@ TEST(FormPicture, APartialPictureIsMadeOnlyWhereTheWindowRepaints) {
     tk::Label* label = nullptr;
     form.design = [&](ProbeForm& f) {
         f.setClientSize(150, 100);
-        f.setBackColor(QColor(0, 0, 255));
-        f.setPicture(tk::PartialPicture{picture.size(), [&](const QRect& r) {
+        f.setBackColor(tk::Color(0, 0, 255));
+        f.setPicture(tk::PartialPicture{tk::qt::toSize(picture.size()), [&](const tk::Rect& part) {
+                                            const QRect r = tk::qt::toQRect(part);
                                             asked.push_back(r);
-                                            return picture.copy(r);
+                                            return tk::qt::toPicture(picture.copy(r));
                                         }});
-        label = &f.client().addLabel(QRect(30, 40, 20, 10));
+        label = &f.client().addLabel(tk::Rect(30, 40, 20, 10));
     };
     form.Show();
     tktest::settle();
-    QImage shot = form.grab();
+    QImage shot = tk::qt::grabImage(form);
     EXPECT_EQ(shot.pixel(0, 0), picture.pixel(0, 0));
     EXPECT_EQ(shot.pixel(119, 89), picture.pixel(119, 89));
     EXPECT_EQ(shot.pixelColor(120, 40), QColor(0, 0, 255)) << "beyond the picture";
     for (const QRect& r : asked) EXPECT_TRUE(picture.rect().contains(r)) << "asked outside";
 
     asked.clear();
-    label->setCaption(QStringLiteral("x"));
+    label->setCaption(u"x");
     tktest::settle();
     ASSERT_FALSE(asked.empty());
     for (const QRect& r : asked) {
         EXPECT_TRUE(QRect(30, 40, 20, 10).contains(r)) << "a label's repaint asked for more";
     }
-    shot = form.grab();
+    shot = tk::qt::grabImage(form);
     EXPECT_EQ(shot.pixel(31, 49), picture.pixel(31, 49));
     form.Unload();
 }
@@ -276,11 +278,12 @@ TEST(ProgramEndDeathTest, EndProgramExitsWithZeroFlushingOutputAndRunningNoUnloa
 }
 
 TEST(Application, AppFolderIsTheExecutableFolderInProgramForm) {
-    const QString folder = tk::Application::instance()->appFolder();
-    EXPECT_FALSE(folder.contains(u'/'));
-    EXPECT_TRUE(folder.startsWith(u'\\'));
-    EXPECT_FALSE(folder.endsWith(u'\\'));
-    EXPECT_EQ(tk::nativePathFromProgram(folder), QCoreApplication::applicationDirPath());
+    const tk::Text folder = tk::Application::instance()->appFolder();
+    EXPECT_EQ(folder.find(u'/'), tk::Text::npos);
+    EXPECT_TRUE(folder.starts_with(u'\\'));
+    EXPECT_FALSE(folder.ends_with(u'\\'));
+    EXPECT_EQ(tk::nativePathFromProgram(folder).u16string(),
+              QCoreApplication::applicationDirPath().toStdU16String());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/form.h"
+#include "toolkit/qt/native.h"
 
 namespace tktest {
 
@@ -23,7 +24,7 @@ class ProbeForm : public tk::Form {
         log.push_back("Design");
         setClientSize(size.width(), size.height());
         setFrameStyle(style);
-        setBackColor(Qt::white);
+        setBackColor(tk::Color(255, 255, 255));
         if (design) design(*this);
     }
     void Form_Load() override { log.push_back("Form_Load"); }
@@ -40,13 +41,14 @@ inline void settle() {
 // A click at a point of the client area, through the window's own hit-testing.
 // A point of the client area in the coordinates of the native window.
 inline QPoint toWindow(tk::Form& form, QPoint client) {
-    return client + form.clientGeometry().topLeft() - form.windowHandle()->geometry().topLeft();
+    return client + tk::qt::toQRect(form.clientGeometry()).topLeft() -
+           tk::qt::nativeWindow(form)->geometry().topLeft();
 }
 
 // A click at a point of the client area, through the window's own hit-testing.
 inline void clickAt(tk::Form& form, QPoint client, Qt::MouseButton button = Qt::LeftButton,
                     Qt::KeyboardModifiers modifiers = {}) {
-    QTest::mouseClick(form.windowHandle(), button, modifiers, toWindow(form, client));
+    QTest::mouseClick(tk::qt::nativeWindow(form), button, modifiers, toWindow(form, client));
     settle();
 }
 
