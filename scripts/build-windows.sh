@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Cross-builds the game for Windows with mingw-w64 (Release, static, C++20):
+# 64-bit into build-win64/, 32-bit into build-win32/, and packs each
+# application folder into build-win64/Skyjump-windows-x64.zip and
+# build-win32/Skyjump-windows-x86.zip.
+# Usage: scripts/build-windows.sh [--with-wine] [win64] [win32]
+#   win64, win32   the trees to build (default: both)
+#   --with-wine    also install Wine, which runs the 64-bit tests
+# The 32-bit tree is built without its tests: this machine cannot run 32-bit
+# programs, so they would only be compiled.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+with_wine=0
+trees=()
+for arg in "$@"; do
+  case $arg in
+    --with-wine) with_wine=1 ;;
+    win64 | win32) trees+=("$arg") ;;
+    *) echo "build-windows: unknown argument $arg" >&2; exit 2 ;;
+  esac
+done
+((${#trees[@]})) || trees=(win64 win32)
+
+PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
+  libstb-dev zip)
+# The 64-bit Wine only: no i386 architecture, no wine32. locales: the Korean
+# locale's sources, which the tests build a locale from.
+((with_wine)) && PACKAGES+=(wine wine64 locales)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# build_tree DIR TOOLCHAIN ZIP [CMAKE ARGS...]
+build_tree() {
+  local dir=$1 toolchain=$2 zip=$3
+  shift 3
+  local start=$SECONDS
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain.cmake" "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+  echo "$dir built in $((SECONDS - start)) s"
+
+  if [[ ! -f $dir/app/skyjump.exe ]]; then
+    echo "$dir: no skyjump.exe yet (the toolkit has no Windows windows), so no $zip"
+    return
+  fi
+  # The zip holds one folder, Skyjump, with the program and what it reads.
+  local stage
+  stage=$(mktemp -d)
+  mkdir "$stage/Skyjump"
+  cp -r "$dir"/app/. "$stage/Skyjump/"
+  local out=$PWD/$dir/$zip
+  rm -f "$out"
+  (cd "$stage" && zip -q -r -X "$out" Skyjump)
+  rm -rf "$stage"
+  echo "packed $dir/$zip"
+}
+
+for tree in "${trees[@]}"; do
+  case $tree in
+    win64) build_tree build-win64 x86_64-w64-mingw32 Skyjump-windows-x64.zip ;;
+    win32) build_tree build-win32 i686-w64-mingw32 Skyjump-windows-x86.zip -DBUILD_TESTING=OFF ;;
+  esac
+done

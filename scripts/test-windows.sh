@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the 64-bit Windows tree (build-win64/) and runs its tests under Wine
+# twice: with Wine's default code page 1252 and with the Korean code page 949,
+# so a test that passes only with one of them shows. Needs no display and no
+# terminal, runs as root, and leaves no Wine process behind.
+# Extra arguments go to ctest (for example -R data).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD_DIR=build-win64
+
+# Debian puts no wine64 on the PATH; its wineserver script would make the
+# server exit at once (-p0), so the server binary is called directly.
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+
+timings=()
+# timed LABEL COMMAND...: runs the command and notes how long it took.
+timed() {
+  local label=$1 start=$SECONDS
+  shift
+  "$@"
+  timings+=("$(printf '%-34s %4d s' "$label" $((SECONDS - start)))")
+}
+
+timed "build (x86_64)" bash scripts/build-windows.sh --with-wine win64
+
+# One prefix per build tree, kept between runs: creating one takes about 13 s.
+export WINEPREFIX=$ROOT/$BUILD_DIR/wine-prefix
+export WINEDEBUG=-all
+# Without Mono and Gecko: the tests need neither, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+stop_wineserver() {
+  "$WINESERVER" -k </dev/null >/dev/null 2>&1 || true
+  "$WINESERVER" -w </dev/null >/dev/null 2>&1 || true
+}
+trap stop_wineserver EXIT
+# A server left running by an interrupted run would keep its old settings.
+stop_wineserver
+
+make_prefix() {
+  rm -rf "$WINEPREFIX"
+  "$WINE" wineboot --init </dev/null >/dev/null 2>&1
+  # Without a window manager every process exit would stall 2 s on managed windows.
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    </dev/null >/dev/null 2>&1
+  "$WINESERVER" -w </dev/null >/dev/null 2>&1
+  touch "$WINEPREFIX/.skyjump-ready"
+}
+if [[ ! -f $WINEPREFIX/.skyjump-ready ]]; then
+  timed "Wine prefix (first run only)" make_prefix
+fi
+
+# Wine takes the Windows code page from the locale's name, but names files on
+# Linux in the locale's character set: a locale glibc lacks means ASCII, and no
+# Korean file name could be made. So the Korean locale is built here, into the
+# build tree (LOCPATH), leaving the system's locales alone.
+LOCALES_DIR=$ROOT/$BUILD_DIR/locales
+make_korean_locale() {
+  mkdir -p "$LOCALES_DIR"
+  localedef -i ko_KR -f UTF-8 "$LOCALES_DIR/ko_KR.UTF-8"
+}
+if [[ ! -d $LOCALES_DIR/ko_KR.UTF-8 ]]; then
+  timed "Korean locale (first run only)" make_korean_locale
+fi
+
+# run_pass NAME CODE_PAGE LOCALE: the whole suite with Wine in one locale.
+run_pass() {
+  local name=$1 code_page=$2 locale=$3
+  local env_args=(env -u LANG -u LANGUAGE -u LC_CTYPE -u LC_MESSAGES LC_ALL="$locale"
+    LOCPATH="$LOCALES_DIR")
+  # Wine decides the code page per locale at start-up: a server from the other
+  # pass must not linger.
+  stop_wineserver
+  local start=$SECONDS
+  # One persistent server and a booted session before ctest: otherwise every
+  # test starts Wine from cold, and Wine's services inherit ctest's pipes and
+  # keep it waiting for them to close.
+  "${env_args[@]}" "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  "${env_args[@]}" "$WINE" wineboot </dev/null >/dev/null 2>&1
+  timings+=("$(printf '%-34s %4d s' "Wine start ($name)" $((SECONDS - start)))")
+  echo "== tests under Wine, code page $code_page"
+  start=$SECONDS
+  local status=0
+  "${env_args[@]}" SKYJUMP_EXPECTED_CODE_PAGE="$code_page" \
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 "${ctest_args[@]}" \
+    </dev/null || status=$?
+  timings+=("$(printf '%-34s %4d s' "ctest ($name)" $((SECONDS - start)))")
+  ((status == 0)) || failed+=("$name")
+}
+
+ctest_args=("$@")
+failed=()
+# Both passes run even when the first fails: which code page fails tells much.
+run_pass "code page 1252" 1252 C.UTF-8
+run_pass "code page 949" 949 ko_KR.UTF-8
+
+stop_wineserver
+echo "== times"
+printf '%s\n' "${timings[@]}"
+if ((${#failed[@]})); then
+  echo "test-windows: tests failed with ${failed[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// scripts/test-windows.sh runs the suite once per code page and names the one
+// it asked Wine for; a run that silently got another would prove nothing.
+constexpr char kExpectedCodePageVariable[] = "SKYJUMP_EXPECTED_CODE_PAGE";
+
+TEST(SystemCodePage, IsTheOneTheRunAskedFor) {
+    const char* expected = std::getenv(kExpectedCodePageVariable);
+    if (expected == nullptr) GTEST_SKIP() << kExpectedCodePageVariable << " is not set";
+    EXPECT_EQ(std::to_string(GetACP()), expected);
+}
+
+}  // namespace
