@@ -1,6 +1,7 @@
 #include "data/stage_file.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "data/cp949.h"
@@ -55,7 +56,8 @@ bool StageTable::setText(int index, std::u16string_view text) {
 
 StageLines readStageLines(const ByteSource& source) {
     StageLines result;
-    std::string chunk(kChunkSize, '\0');
+    // Not cleared first: only the bytes a read hands out are looked at.
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
     std::string line;
     bool lineStarted = false;  // a byte of the current line has been read
     bool skipLf = false;       // the previous chunk ended in CR; a LF next belongs to it
@@ -68,14 +70,14 @@ StageLines readStageLines(const ByteSource& source) {
     };
 
     while (result.lines.size() < std::size_t(kEntryCount)) {
-        tk::FileResult<std::size_t> got = source(chunk.data(), chunk.size());
+        tk::FileResult<std::size_t> got = source(chunk.get(), kChunkSize);
         if (!got.ok()) {
             // The unfinished line is not kept: it may be cut anywhere.
             result.readError = got.error();
             return result;
         }
         if (got.value() == 0) break;
-        const char* p = chunk.data();
+        const char* p = chunk.get();
         const char* const end = p + got.value();
         if (skipLf) {
             skipLf = false;
