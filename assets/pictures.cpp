@@ -1,66 +1,69 @@
 #include "assets/pictures.h"
 
-#include <QImageReader>
-#include <QString>
+#include "assets/decode.h"
+#include "assets/embedded.h"
+
 #include <stdexcept>
 #include <string>
-
-// The resource initialiser has to be named outside any namespace; calling it
-// makes sure a static link keeps the embedded pictures.
-static void initPictureResources() { Q_INIT_RESOURCE(pictures); }
 
 namespace assets {
 
 namespace {
 
-QImage load(const char* name) {
-    initPictureResources();
-    QImage image(QStringLiteral(":/skyjump/pictures/") + QString::fromLatin1(name));
-    if (image.isNull()) throw std::runtime_error(std::string("picture missing: ") + name);
-    return image;
+// The sheets' formats carry no alpha; make sure every pixel says opaque.
+tk::Picture opaque(tk::Picture picture) {
+    std::uint32_t* p = picture.data();
+    const std::size_t count = std::size_t(picture.width()) * std::size_t(picture.height());
+    for (std::size_t i = 0; i < count; ++i) p[i] |= 0xff000000u;
+    return picture;
 }
-
-// Widening keeps every colour exactly; sheets then have the surfaces' format.
-QImage loadSheet(const char* name) { return load(name).convertToFormat(QImage::Format_RGB32); }
-
-QImage loadBits(const char* name) { return load(name).convertToFormat(QImage::Format_Mono); }
 
 }  // namespace
 
-QImage mainBackground() { return load("bg_main.jpg"); }
+tk::Picture mainBackground() { return decodePicture(embedded::kBgMainJpg); }
 
-QImage mainBackgroundPart(const QRect& rect) {
-    initPictureResources();
-    QImageReader reader(QStringLiteral(":/skyjump/pictures/bg_main.jpg"));
-    reader.setClipRect(rect);
-    return reader.read();
+tk::Picture mainBackgroundPart(const tk::Rect& rect) {
+    const tk::Rect part = rect.intersected(tk::Rect({0, 0}, kMainBackgroundSize));
+    if (part.isEmpty()) return {};
+    try {
+        return decodeJpegTop(embedded::kBgMainJpg, part.bottom() + 1).copy(part);
+    } catch (const DecodeError&) {
+        return {};
+    }
 }
-QImage fieldPicture() { return load("field.jpg"); }
-QImage answerPanel() { return load("panel_answer.jpg"); }
-QImage scorePanel() { return load("panel_score.jpg"); }
-QImage hintPanel() { return load("panel_hint.jpg"); }
-QImage titlePicture() { return load("title.jpg"); }
 
-QImage appleSheet() { return loadSheet("apple.gif"); }
+tk::Picture fieldPicture() { return decodePicture(embedded::kFieldJpg); }
+tk::Picture answerPanel() { return decodePicture(embedded::kPanelAnswerJpg); }
+tk::Picture scorePanel() { return decodePicture(embedded::kPanelScoreJpg); }
+tk::Picture hintPanel() { return decodePicture(embedded::kPanelHintJpg); }
+tk::Picture titlePicture() { return decodePicture(embedded::kTitleJpg); }
 
-QImage runnerSheet(int state) {
+tk::Picture appleSheet() { return opaque(decodePicture(embedded::kAppleGif)); }
+
+tk::Picture runnerSheet(int state) {
     switch (state) {
         case kRunRight:
-            return loadSheet("run_right.bmp");
+            return opaque(decodePicture(embedded::kRunRightBmp));
         case kRunLeft:
-            return loadSheet("run_left.bmp");
+            return opaque(decodePicture(embedded::kRunLeftBmp));
         case kRunFront:
-            return loadSheet("run_front.bmp");
+            return opaque(decodePicture(embedded::kRunFrontBmp));
         default:
             throw std::out_of_range("runner state " + std::to_string(state));
     }
 }
 
-QImage handCursorBitmap() { return loadBits("hand_bitmap.xbm"); }
-QImage handCursorMask() { return loadBits("hand_mask.xbm"); }
+tk::Picture handCursorBitmap() { return decodeXbm(embedded::kHandBitmapXbm); }
+tk::Picture handCursorMask() { return decodeXbm(embedded::kHandMaskXbm); }
 
-QList<QImage> iconImages() {
-    return {load("icon.ico"), load("icon_64.png"), load("icon_128.png"), load("icon_256.png")};
+std::vector<tk::Picture> iconImages() {
+    std::vector<tk::Picture> icons;
+    icons.reserve(4);
+    icons.push_back(decodeIco(embedded::kIconIco));
+    icons.push_back(decodePicture(embedded::kIcon64Png));
+    icons.push_back(decodePicture(embedded::kIcon128Png));
+    icons.push_back(decodePicture(embedded::kIcon256Png));
+    return icons;
 }
 
 }  // namespace assets

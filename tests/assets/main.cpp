@@ -1,12 +1,7 @@
-// Decoding the pictures goes through Qt's image plugins, which want the
-// application object; no display is needed.
-#include <QGuiApplication>
-
+// The pictures decode without any window toolkit: a plain test main.
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,19 +3,19 @@
 // outside the figure.
 
 #include "assets/pictures.h"
-#include "toolkit/surface.h"
 
 #include <gtest/gtest.h>
-#include <QImage>
-#include <QRect>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr QRgb kColour = 0xffffffu;
-constexpr QRgb kWhite = 0xffffffu;
+constexpr std::uint32_t kColour = 0xffffffu;
+constexpr std::uint32_t kWhite = 0xffffffu;
 
 struct Extent {
     int left, top, right, bottom;
@@ -23,7 +23,7 @@ struct Extent {
 
 struct SheetCase {
     std::string name;
-    std::function<QImage()> load;
+    std::function<tk::Picture()> load;
     int cellWidth, cellHeight;
     std::vector<Extent> extents;  // one per frame, first to last black mask pixel
 };
@@ -48,18 +48,18 @@ class SheetTest : public ::testing::TestWithParam<SheetCase> {
   protected:
     void SetUp() override { sheet_ = GetParam().load(); }
     int frames() const { return int(GetParam().extents.size()); }
-    QRect spriteCell(int f) const {
+    tk::Rect spriteCell(int f) const {
         return {0, f * GetParam().cellHeight, GetParam().cellWidth, GetParam().cellHeight};
     }
-    QRect maskCell(int f) const { return spriteCell(f).translated(GetParam().cellWidth, 0); }
+    tk::Rect maskCell(int f) const { return spriteCell(f).translated(GetParam().cellWidth, 0); }
     bool insideFigure(int f, int x, int y) const {
         return (sheet_.pixel(maskCell(f).x() + x, maskCell(f).y() + y) & kColour) == 0;
     }
-    QImage sheet_;
+    tk::Picture sheet_;
 };
 
 TEST_P(SheetTest, SheetHasTwoCellsPerFrame) {
-    EXPECT_EQ(sheet_.size(), QSize(2 * GetParam().cellWidth, frames() * GetParam().cellHeight));
+    EXPECT_EQ(sheet_.size(), tk::Size(2 * GetParam().cellWidth, frames() * GetParam().cellHeight));
 }
 
 TEST_P(SheetTest, EveryFrameKeepsThePixelRules) {
@@ -67,8 +67,10 @@ TEST_P(SheetTest, EveryFrameKeepsThePixelRules) {
         int grey = 0, tinted = 0;
         for (int y = 0; y < GetParam().cellHeight; ++y) {
             for (int x = 0; x < GetParam().cellWidth; ++x) {
-                const QRgb m = sheet_.pixel(maskCell(f).x() + x, maskCell(f).y() + y) & kColour;
-                const QRgb s = sheet_.pixel(spriteCell(f).x() + x, spriteCell(f).y() + y) & kColour;
+                const std::uint32_t m =
+                    sheet_.pixel(maskCell(f).x() + x, maskCell(f).y() + y) & kColour;
+                const std::uint32_t s =
+                    sheet_.pixel(spriteCell(f).x() + x, spriteCell(f).y() + y) & kColour;
                 if (m != 0 && m != kWhite) ++grey;
                 if (m == kWhite && s != kWhite) ++tinted;
             }
@@ -105,42 +107,59 @@ TEST_P(SheetTest, FigureIsColoured) {
         int coloured = 0;
         for (int y = 0; y < GetParam().cellHeight; ++y) {
             for (int x = 0; x < GetParam().cellWidth; ++x) {
-                const QRgb s = sheet_.pixel(spriteCell(f).x() + x, spriteCell(f).y() + y);
-                if (insideFigure(f, x, y) && qRed(s) != qGreen(s)) ++coloured;
+                const std::uint32_t s = sheet_.pixel(spriteCell(f).x() + x, spriteCell(f).y() + y);
+                if (insideFigure(f, x, y) && (s >> 16 & 0xff) != (s >> 8 & 0xff)) ++coloured;
             }
         }
         EXPECT_GT(coloured, 200) << "frame " << f;
     }
 }
 
+// The two raster operations of the masked drawing, per bit of each pixel's
+// colour, clipped to the destination: erase is S and (not D), invert is
+// S xor D. The pixels stay opaque.
+enum class RasterOp { Erase, Invert };
+
+void rasterCopy(tk::Picture& dst, tk::Point at, const tk::Picture& src, const tk::Rect& from,
+                RasterOp op) {
+    for (int y = 0; y < from.height(); ++y) {
+        for (int x = 0; x < from.width(); ++x) {
+            const int dx = at.x + x, dy = at.y + y;
+            if (dx < 0 || dy < 0 || dx >= dst.width() || dy >= dst.height()) continue;
+            const std::uint32_t s = src.pixel(from.x() + x, from.y() + y) & kColour;
+            const std::uint32_t d = dst.pixel(dx, dy) & kColour;
+            dst.setPixel(dx, dy, 0xff000000u | (op == RasterOp::Erase ? s & ~d : s ^ d));
+        }
+    }
+}
+
 // Erase with the mask, then invert with the sprite, over the play field:
 // outside the mask nothing changes, inside it the sprite's own pixel shows.
 TEST_P(SheetTest, MaskedDrawingOverTheFieldLeavesTheBackground) {
-    const tk::Surface field(assets::fieldPicture());
-    const tk::Surface sheet(sheet_);
+    const tk::Picture field = assets::fieldPicture();
     const int w = GetParam().cellWidth, h = GetParam().cellHeight;
     // Inside, on the ground, and clipped at each edge (a flight ends above the top).
-    const QPoint positions[] = {{50, 20}, {300, 378}, {604, 69}, {-20, -12}, {640, 520}, {0, 0}};
+    const tk::Point positions[] = {{50, 20}, {300, 378}, {604, 69}, {-20, -12}, {640, 520}, {0, 0}};
     for (int f = 0; f < frames(); ++f) {
-        for (QPoint at : positions) {
-            tk::Surface frame = field;
-            tk::bitBlt(frame, at.x(), at.y(), w, h, sheet, w, f * h, tk::RasterOp::Erase);
-            tk::bitBlt(frame, at.x(), at.y(), w, h, sheet, 0, f * h, tk::RasterOp::Invert);
+        for (tk::Point at : positions) {
+            tk::Picture frame = field;
+            rasterCopy(frame, at, sheet_, maskCell(f), RasterOp::Erase);
+            rasterCopy(frame, at, sheet_, spriteCell(f), RasterOp::Invert);
             int wrongOutside = 0, wrongInside = 0;
             for (int y = 0; y < field.height(); ++y) {
                 for (int x = 0; x < field.width(); ++x) {
-                    const int cx = x - at.x(), cy = y - at.y();
+                    const int cx = x - at.x, cy = y - at.y;
                     const bool inCell = cx >= 0 && cy >= 0 && cx < w && cy < h;
-                    const QRgb got = frame.image().pixel(x, y) & kColour;
+                    const std::uint32_t got = frame.pixel(x, y) & kColour;
                     if (inCell && insideFigure(f, cx, cy)) {
                         if (got != (sheet_.pixel(cx, f * h + cy) & kColour)) ++wrongInside;
-                    } else if (got != (field.image().pixel(x, y) & kColour)) {
+                    } else if (got != (field.pixel(x, y) & kColour)) {
                         ++wrongOutside;
                     }
                 }
             }
-            EXPECT_EQ(wrongOutside, 0) << "frame " << f << " at " << at.x() << "," << at.y();
-            EXPECT_EQ(wrongInside, 0) << "frame " << f << " at " << at.x() << "," << at.y();
+            EXPECT_EQ(wrongOutside, 0) << "frame " << f << " at " << at.x << "," << at.y;
+            EXPECT_EQ(wrongInside, 0) << "frame " << f << " at " << at.x << "," << at.y;
         }
     }
 }
@@ -149,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, SheetTest, ::testing::ValuesIn(sheetCases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(RunnerSheets, LeftSheetMirrorsTheRightSheetCellByCell) {
-    const QImage right = assets::runnerSheet(assets::kRunRight);
-    const QImage left = assets::runnerSheet(assets::kRunLeft);
+    const tk::Picture right = assets::runnerSheet(assets::kRunRight);
+    const tk::Picture left = assets::runnerSheet(assets::kRunLeft);
     ASSERT_EQ(left.size(), right.size());
     int differ = 0;
     for (int y = 0; y < right.height(); ++y) {
@@ -165,10 +184,12 @@ TEST(RunnerSheets, LeftSheetMirrorsTheRightSheetCellByCell) {
 
 TEST(RunnerSheets, RunningFramesZeroAndTwoAreOnePicture) {
     for (int state : {assets::kRunRight, assets::kRunLeft}) {
-        const QImage sheet = assets::runnerSheet(state);
-        EXPECT_EQ(sheet.copy(0, 0, 140, 121), sheet.copy(0, 242, 140, 121)) << "state " << state;
+        const tk::Picture sheet = assets::runnerSheet(state);
+        EXPECT_EQ(sheet.copy({0, 0, 140, 121}), sheet.copy({0, 242, 140, 121}))
+            << "state " << state;
         // and the strides are really different pictures
-        EXPECT_NE(sheet.copy(0, 121, 140, 121), sheet.copy(0, 363, 140, 121)) << "state " << state;
+        EXPECT_NE(sheet.copy({0, 121, 140, 121}), sheet.copy({0, 363, 140, 121}))
+            << "state " << state;
     }
 }
 
