@@ -139,6 +139,43 @@ TEST_F(StageFilePosix, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(table.text(0), u"새");
 }
 
+// As an ordinary user: a file or folder that is not theirs to write is refused
+// with the system's permission reason, and nothing changes.
+TEST_F(StageFilePosix, AnOrdinaryUserWithoutWritePermissionIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to become another user";
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char* name;
+        fs::perms folder;
+        bool fileExists;
+    };
+    const Case cases[] = {
+        // The folder would allow a rename over the file; the file's own bits do not.
+        {"someone else's file", fs::perms::all, true},
+        {"someone else's folder",
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+             fs::perms::others_read | fs::perms::others_exec,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path());
+        if (c.fileExists) writeBytes(path(), "root's\r\n");
+        fs::permissions(dir_.path(), c.folder);
+        EXPECT_EXIT(
+            {
+                if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+                StageTable table;
+                const SaveResult result = saveStage(table, 0, u"x", path());
+                ::_exit(!result.ok && result.message == notSaved(u"파일에 쓸 권한이 없습니다") ? 0
+                                                                                               : 1);
+            },
+            testing::ExitedWithCode(0), "");
+        EXPECT_EQ(readBytes(path()), c.fileExists ? "root's\r\n" : "<unreadable>");
+        EXPECT_EQ(dir_.names().size(), c.fileExists ? 1u : 0u);
+    }
+}
+
 TEST_F(StageFilePosix, AWritableFileKeepsItsPermissions) {
     writeBytes(path(), "old\r\n");
     const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;

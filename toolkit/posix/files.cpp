@@ -296,6 +296,9 @@ FileStatus replaceFile(const std::filesystem::path& file, std::string_view bytes
         // Replacing needs only the folder's permission, and the superuser passes
         // every check, so the user's read-only mark is honoured here.
         if ((old.st_mode & kAnyWrite) == 0) return FileError{FileProblem::ReadOnlyFile, {}};
+        // Nor may a user replace a file that is not theirs to write, though the
+        // folder would let them.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return systemError(errno);
     }
 
     TemporaryFile temporary;
