@@ -17,19 +17,30 @@
 #include "app/program.h"
 #include "data/stage_file.h"
 #include "toolkit/paths.h"
+#include "toolkit/qt/native.h"
 #include "toolkit/sound.h"
 
 namespace apptest {
 
+// The toolkit's texts as Qt strings, for comparing and printing.
+inline QString q(const std::u16string& text) { return tk::qt::toQString(text); }
+
+// A program whose application folder is folder, with its stage file there.
+inline std::unique_ptr<app::Program> makeProgram(tk::SoundSystem& sound, const QString& folder) {
+    const tk::Text appFolder = tk::appFolderFromNative(folder.toStdU16String());
+    return std::make_unique<app::Program>(*tk::Application::instance(), sound, appFolder,
+                                          app::defaultStageFile(appFolder));
+}
+
 class RecordingSound : public tk::SoundSystem {
   public:
-    bool playWave(const QString& name, unsigned flags) override {
-        waves.push_back(name);
+    bool playWave(const std::u16string& name, unsigned flags) override {
+        waves.push_back(q(name));
         lastFlags = flags;
         return true;
     }
-    tk::MediaStatus sendMediaCommand(const QString& command) override {
-        commands.push_back(command);
+    tk::MediaStatus sendMediaCommand(const std::u16string& command) override {
+        commands.push_back(q(command));
         return tk::MediaStatus::Ok;
     }
     // The effect names without the folder in front.
@@ -47,18 +58,19 @@ class RecordingSound : public tk::SoundSystem {
 inline void writeStageFile(const QString& folder, const QStringList& lines) {
     stagefile::StageTable table;
     for (int i = 0; i < lines.size() && i < stagefile::kEntryCount; ++i) {
-        EXPECT_TRUE(table.setText(i, lines[i]));
+        EXPECT_TRUE(table.setText(i, lines[i].toStdU16String()));
     }
     QFile file(folder + "/FF.wpx");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(stagefile::stageFileBytes(table));
+    file.write(QByteArray::fromStdString(stagefile::stageFileBytes(table)));
 }
 
 // A press and release at a point of a form's client area, through the
 // window's own hit-testing.
 inline void clickForm(tk::Form& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QWindow* window = form.windowHandle();
-    const QPoint local = window->mapFromGlobal(form.clientGeometry().topLeft() + at);
+    QWindow* window = tk::qt::nativeWindow(form);
+    const QPoint local =
+        window->mapFromGlobal(tk::qt::toQRect(form.clientGeometry()).topLeft() + at);
     QTest::mouseClick(window, button, Qt::NoModifier, local);
 }
 
@@ -73,8 +85,7 @@ class AppTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         writeStageFile(dir.path(), stages());
-        program = std::make_unique<app::Program>(*tk::Application::instance(), sound,
-                                                 tk::appFolderFromNative(dir.path()));
+        program = makeProgram(sound, dir.path());
         // What the logo window's timer does, without its two seconds.
         program->frmLogo().Load();
         program->frmMain().Show();

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "app_fixture.h"
+#include "toolkit/qt/native.h"
 
 namespace apptest {
 namespace {
@@ -25,8 +26,8 @@ QList<QByteArray> fileLines(const QString& path) {
 
 QString decoded(const QByteArray& cp949) {
     stagefile::StageTable t;
-    t.setRaw(0, cp949);
-    return t.text(0);
+    t.setRaw(0, cp949.toStdString());
+    return q(t.text(0));
 }
 
 class EditorTest : public AppTest {
@@ -44,7 +45,7 @@ class EditorTest : public AppTest {
     void open(int box) {
         clickMain(stageBox(box), Qt::RightButton);
         ASSERT_TRUE(input().isLoaded());
-        input().setMessageSink([this](const QString& m) { messages << m; });
+        input().setMessageSink([this](const tk::Text& m) { messages << q(m); });
     }
     const app::FrmInput::Controls& ed() { return input().controls(); }
     void save() { click(input(), {256 + 60, 360 + 16}); }
@@ -62,7 +63,7 @@ TEST_F(EditorTest, CaptionNamesTheStageNumber) {
     for (const CaptionCase c : {CaptionCase{0, "새싹 점프 1번 데이타 설정창"},
                                 CaptionCase{9, "새싹 점프 10번 데이타 설정창"}}) {
         open(c.box);
-        EXPECT_EQ(input().caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(q(input().caption()), QString::fromUtf8(c.caption));
         cancel();
         EXPECT_FALSE(input().isLoaded());
         EXPECT_TRUE(main().isEnabled());
@@ -71,18 +72,20 @@ TEST_F(EditorTest, CaptionNamesTheStageNumber) {
 
 TEST_F(EditorTest, FillsBoxesFromTheLineAndCentresOnScreen) {
     open(1);
-    EXPECT_EQ(ed().Text1->text(), "고양이");
-    EXPECT_EQ(ed().Word[0].text(), "야옹");
-    EXPECT_EQ(ed().Word[7].text(), "집");
-    const QRect screen = input().windowHandle()->screen()->geometry();
-    EXPECT_LE(std::abs(input().frameGeometry().center().x() - screen.center().x()), 1);
-    EXPECT_LE(std::abs(input().frameGeometry().center().y() - screen.center().y()), 1);
+    EXPECT_EQ(q(ed().Text1->text()), "고양이");
+    EXPECT_EQ(q(ed().Word[0].text()), "야옹");
+    EXPECT_EQ(q(ed().Word[7].text()), "집");
+    const QRect screen = tk::qt::nativeWindow(input())->screen()->geometry();
+    EXPECT_LE(std::abs(tk::qt::toQRect(input().frameGeometry()).center().x() - screen.center().x()),
+              1);
+    EXPECT_LE(std::abs(tk::qt::toQRect(input().frameGeometry()).center().y() - screen.center().y()),
+              1);
 }
 
 TEST_F(EditorTest, EmptyLineSavedUntouchedGivesNineSeparators) {
     const QList<QByteArray> before = fileLines(stageFile());
     open(4);
-    EXPECT_EQ(ed().Text1->text(), "");
+    EXPECT_EQ(q(ed().Text1->text()), "");
     save();
     EXPECT_FALSE(input().isLoaded());
     EXPECT_TRUE(main().isEnabled());
@@ -96,61 +99,61 @@ TEST_F(EditorTest, EmptyLineSavedUntouchedGivesNineSeparators) {
 
 TEST_F(EditorTest, SaveTrimsWordsNotTheAnswerAndKeepsSemicolons) {
     open(5);
-    ed().Text1->setText("  여섯 째 ");
-    ed().Word[0].setText("  기역  ");
-    ed().Word[1].setText("니;은");
-    for (int i = 2; i < 8; ++i) ed().Word[i].setText("");
+    ed().Text1->setText(u"  여섯 째 ");
+    ed().Word[0].setText(u"  기역  ");
+    ed().Word[1].setText(u"니;은");
+    for (int i = 2; i < 8; ++i) ed().Word[i].setText(u"");
     save();
     EXPECT_EQ(decoded(fileLines(stageFile())[5]), "  여섯 째 ;기역;니;은;;;;;;;");
-    EXPECT_EQ(program->shared().StageData.text(5), "  여섯 째 ;기역;니;은;;;;;;;");
+    EXPECT_EQ(q(program->shared().StageData.text(5)), "  여섯 째 ;기역;니;은;;;;;;;");
 }
 
 TEST_F(EditorTest, LineOfMoreThanNineFieldsLosesTheRest) {
     open(3);
-    EXPECT_EQ(ed().Word[7].text(), "아홉");
+    EXPECT_EQ(q(ed().Word[7].text()), "아홉");
     save();
     EXPECT_EQ(decoded(fileLines(stageFile())[3]), "하나;둘;셋;넷;다섯;여섯;일곱;여덟;아홉;");
 }
 
 TEST_F(EditorTest, CancelAndCloseBoxLeaveTableAndFileUnchanged) {
     const QByteArray file = readAll(stageFile());
-    const QString line = program->shared().StageData.text(1);
+    const QString line = q(program->shared().StageData.text(1));
     open(1);
-    ed().Text1->setText("바뀜");
+    ed().Text1->setText(u"바뀜");
     cancel();
     open(1);
-    EXPECT_EQ(ed().Text1->text(), "고양이");  // built afresh from the table
-    ed().Text1->setText("바뀜");
-    input().windowHandle()->close();
+    EXPECT_EQ(q(ed().Text1->text()), "고양이");  // built afresh from the table
+    ed().Text1->setText(u"바뀜");
+    tk::qt::nativeWindow(input())->close();
     EXPECT_FALSE(input().isLoaded());
     EXPECT_TRUE(main().isEnabled());
-    EXPECT_EQ(program->shared().StageData.text(1), line);
+    EXPECT_EQ(q(program->shared().StageData.text(1)), line);
     EXPECT_EQ(readAll(stageFile()), file);
 }
 
 TEST_F(EditorTest, SavingTheStageInPlayChangesItsWordsOnlyWhenSelectedAgain) {
     open(0);
-    ed().Word[0].setText("초록");
+    ed().Word[0].setText(u"초록");
     save();
-    EXPECT_EQ(controls().Label_Answer[0].caption(), "빨강");
+    EXPECT_EQ(q(controls().Label_Answer[0].caption()), "빨강");
     clickMain(stageBox(0));
-    EXPECT_EQ(controls().Label_Answer[0].caption(), "초록");
+    EXPECT_EQ(q(controls().Label_Answer[0].caption()), "초록");
 }
 
 TEST_F(EditorTest, FailedWriteKeepsEditorOpenWithMessageAndOldFile) {
     QFile::setPermissions(stageFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     const QByteArray file = readAll(stageFile());
     open(1);
-    ed().Word[0].setText("멍멍");
+    ed().Word[0].setText(u"멍멍");
     save();
     EXPECT_TRUE(input().isLoaded());
     EXPECT_FALSE(main().isEnabled());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("저장하지 못했습니다")) << messages[0].toStdString();
     EXPECT_EQ(readAll(stageFile()), file);
-    EXPECT_EQ(ed().Word[0].text(), "멍멍");
+    EXPECT_EQ(q(ed().Word[0].text()), "멍멍");
     // The table holds the new line for the rest of the run.
-    EXPECT_TRUE(program->shared().StageData.text(1).startsWith("고양이;멍멍;"));
+    EXPECT_TRUE(q(program->shared().StageData.text(1)).startsWith("고양이;멍멍;"));
 }
 
 TEST_F(EditorTest, FolderInPlaceOfTheFileIsReported) {
@@ -164,15 +167,15 @@ TEST_F(EditorTest, FolderInPlaceOfTheFileIsReported) {
 
 TEST_F(EditorTest, UnstorableCharacterIsRefusedAndNamed) {
     const QByteArray file = readAll(stageFile());
-    const QString line = program->shared().StageData.text(1);
+    const QString line = q(program->shared().StageData.text(1));
     open(1);
-    ed().Word[2].setText(QStringLiteral("고양이😀"));
+    ed().Word[2].setText(u"고양이😀");
     save();
     EXPECT_TRUE(input().isLoaded());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("😀")));
     EXPECT_EQ(readAll(stageFile()), file);
-    EXPECT_EQ(program->shared().StageData.text(1), line);
+    EXPECT_EQ(q(program->shared().StageData.text(1)), line);
 }
 
 }  // namespace

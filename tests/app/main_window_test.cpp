@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "toolkit/qt/native.h"
 
 namespace apptest {
 namespace {
@@ -129,7 +130,7 @@ TEST_P(PhaseTable, TriggerHasItsEffectsAndNoOthers) {
 
     act(c.trigger);
 
-    EXPECT_EQ(state().GameMode, c.expect.mode);
+    EXPECT_EQ(q(state().GameMode), c.expect.mode);
     EXPECT_EQ(int(state().Playing), c.expect.playing);
     EXPECT_EQ(int(state().CanScore), c.expect.canScore);
     EXPECT_EQ(controls().Pic_Hint->visible(), c.expect.hint);
@@ -138,7 +139,7 @@ TEST_P(PhaseTable, TriggerHasItsEffectsAndNoOthers) {
     EXPECT_EQ(sound.effects(), c.effects);
     if (c.trigger != Act::Catch && c.trigger != Act::MissTaken && c.trigger != Act::MissTop) {
         QStringList expected = c.commands;
-        expected.replaceInStrings("<open>", kOpen.arg(program->shared().AppPath));
+        expected.replaceInStrings("<open>", kOpen.arg(q(program->shared().AppPath)));
         EXPECT_EQ(sound.commands, expected);
     }
     EXPECT_EQ(int(program->shared().StageIndex), c.stageIndex);
@@ -348,19 +349,19 @@ INSTANTIATE_TEST_SUITE_P(Phases, PhaseTable, ::testing::ValuesIn(kPhaseCases), c
 TEST_F(AppTest, StartSendsTheOpenCommandWithTheQuotedPath) {
     clickMain(kStart);
     ASSERT_EQ(sound.commands.size(), 2);
-    EXPECT_EQ(sound.commands[0], kOpen.arg(program->shared().AppPath));
-    EXPECT_TRUE(program->shared().AppPath.endsWith(u'\\'));
+    EXPECT_EQ(sound.commands[0], kOpen.arg(q(program->shared().AppPath)));
+    EXPECT_TRUE(q(program->shared().AppPath).endsWith(u'\\'));
 }
 
 TEST_F(AppTest, StartUpSelectsStageOne) {
-    EXPECT_EQ(state().GameMode, "ready");
+    EXPECT_EQ(q(state().GameMode), "ready");
     EXPECT_EQ(int(state().Score), 160);
     EXPECT_EQ(state().Frozen, tk::kTrue);
     EXPECT_EQ(state().Playing, tk::kFalse);
     EXPECT_EQ(state().CanScore, tk::kFalse);
-    EXPECT_EQ(controls().Label8->caption(), "사과");
+    EXPECT_EQ(q(controls().Label8->caption()), "사과");
     const QStringList words = kStages[0].split(u';');
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(controls().Label_Answer[k].caption(), words[k + 1]);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(q(controls().Label_Answer[k].caption()), words[k + 1]);
     EXPECT_EQ(sound.effects(), QStringList{"\\box.wav"});
     std::set<int> columns;
     for (int i = 0; i < 8; ++i) columns.insert(state().Apples[i].X);
@@ -373,9 +374,9 @@ TEST_F(AppTest, ResizePlacesPlayFieldAndPanels) {
     EXPECT_EQ(QPoint(c.Pic_Good->left(), c.Pic_Good->top()), QPoint(0, 0));
     EXPECT_EQ(QPoint(c.Pic_Score->left(), c.Pic_Score->top()), QPoint(0, 0));
     EXPECT_EQ(QPoint(c.Pic_Hint->left(), c.Pic_Hint->top()), QPoint(78, 92));
-    EXPECT_EQ(c.Pic_Good->rect().size(), QSize(1026, 770));
-    EXPECT_EQ(c.Pic_Score->rect().size(), QSize(1028, 772));
-    EXPECT_EQ(c.Pic_Hint->rect().size(), QSize(642, 482));
+    EXPECT_EQ(tk::qt::toQRect(c.Pic_Good->rect()).size(), QSize(1026, 770));
+    EXPECT_EQ(tk::qt::toQRect(c.Pic_Score->rect()).size(), QSize(1028, 772));
+    EXPECT_EQ(tk::qt::toQRect(c.Pic_Hint->rect()).size(), QSize(642, 482));
     EXPECT_FALSE(c.Pic_Good->visible() || c.Pic_Score->visible() || c.Pic_Hint->visible());
 }
 
@@ -383,12 +384,12 @@ TEST_F(AppTest, ResizePlacesPlayFieldAndPanels) {
 TEST_F(AppTest, StageSelectionKeepsCaptionsOfMissingFields) {
     clickMain(stageBox(1));  // a full stage
     clickMain(stageBox(2));  // answer and one word
-    EXPECT_EQ(controls().Label8->caption(), "기차");
-    EXPECT_EQ(controls().Label_Answer[0].caption(), "칙칙폭폭");
-    EXPECT_EQ(controls().Label_Answer[1].caption(), "");    // an empty field is shown empty
-    EXPECT_EQ(controls().Label_Answer[2].caption(), "털");  // no field: stage 2's word stays
-    clickMain(stageBox(5));                                 // empty entry
-    EXPECT_EQ(controls().Label8->caption(), "기차");
+    EXPECT_EQ(q(controls().Label8->caption()), "기차");
+    EXPECT_EQ(q(controls().Label_Answer[0].caption()), "칙칙폭폭");
+    EXPECT_EQ(q(controls().Label_Answer[1].caption()), "");    // an empty field is shown empty
+    EXPECT_EQ(q(controls().Label_Answer[2].caption()), "털");  // no field: stage 2's word stays
+    clickMain(stageBox(5));                                    // empty entry
+    EXPECT_EQ(q(controls().Label8->caption()), "기차");
     EXPECT_EQ(int(program->shared().StageIndex), 5);
 }
 
@@ -399,16 +400,16 @@ TEST_F(AppTest, ScoreShowsPointsLeft) {
     clickMain(kShowAnswer);
     clickMain({20, 20});
     clickMain(kShowScore);
-    EXPECT_EQ(controls().Label5->caption(), "80");
+    EXPECT_EQ(q(controls().Label5->caption()), "80");
 }
 
 TEST_F(AppTest, ShowAnswerLeavesTheBareFieldUntilTheNextTick) {
     clickMain(kStart);
     tick();
     clickMain(kShowAnswer);
-    EXPECT_EQ(controls().Pic_Main->surface().image(), controls().Pic_BG->surface().image());
+    EXPECT_EQ(controls().Pic_Main->surface().picture(), controls().Pic_BG->surface().picture());
     tick();
-    EXPECT_NE(controls().Pic_Main->surface().image(), controls().Pic_BG->surface().image());
+    EXPECT_NE(controls().Pic_Main->surface().picture(), controls().Pic_BG->surface().picture());
 }
 
 TEST_F(AppTest, RightPressOpensTheEditorInEveryPhaseWithoutSelecting) {
@@ -416,10 +417,10 @@ TEST_F(AppTest, RightPressOpensTheEditorInEveryPhaseWithoutSelecting) {
     clickMain(stageBox(2), Qt::RightButton);
     ASSERT_TRUE(input().isLoaded());
     EXPECT_FALSE(main().isEnabled());
-    EXPECT_EQ(input().caption(), "새싹 점프 3번 데이타 설정창");
+    EXPECT_EQ(q(input().caption()), "새싹 점프 3번 데이타 설정창");
     EXPECT_EQ(int(program->shared().EditIndex), 2);
     EXPECT_EQ(int(program->shared().StageIndex), 0);
-    EXPECT_EQ(state().GameMode, "run");
+    EXPECT_EQ(q(state().GameMode), "run");
 }
 
 TEST_F(AppTest, MiddlePressDoesNotOpenTheEditor) {
@@ -433,16 +434,17 @@ TEST_F(AppTest, DisabledMainWindowTakesNoClicksButKeepsTicking) {
     clickMain(stageBox(0), Qt::RightButton);
     const int x = state().RunX;
     clickMain(kJump);
-    EXPECT_EQ(state().GameMode, "run");
+    EXPECT_EQ(q(state().GameMode), "run");
     tick();
     EXPECT_EQ(int(state().RunX), x + 16);
 }
 
 TEST_F(AppTest, DoubleClickOnShowAnswerOrShowScoreLeavesItsPanelOpen) {
-    QWindow* window = main().windowHandle();
+    QWindow* window = tk::qt::nativeWindow(main());
     auto doubleClick = [&](QPoint at) {
-        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier,
-                           window->mapFromGlobal(main().clientGeometry().topLeft() + at));
+        QTest::mouseDClick(
+            window, Qt::LeftButton, Qt::NoModifier,
+            window->mapFromGlobal(tk::qt::toQRect(main().clientGeometry()).topLeft() + at));
     };
     doubleClick(kShowAnswer);
     EXPECT_TRUE(controls().Pic_Good->visible());

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "app_fixture.h"
+#include "toolkit/qt/native.h"
 
 namespace apptest {
 namespace {
@@ -14,8 +15,7 @@ class StartUp : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         writeStageFile(dir.path(), kStages);
-        program = std::make_unique<app::Program>(*tk::Application::instance(), sound,
-                                                 tk::appFolderFromNative(dir.path()));
+        program = makeProgram(sound, dir.path());
     }
     void TearDown() override {
         for (tk::Form* form : {static_cast<tk::Form*>(&program->frmInput()),
@@ -37,44 +37,46 @@ TEST_F(StartUp, LogoShowsCentredThenMainWindowAfterTwoSeconds) {
     ASSERT_TRUE(logo.isVisible());
     EXPECT_FALSE(program->frmMain().isLoaded());
     // Loading the logo window read the stage file and fixed the application folder.
-    EXPECT_EQ(program->shared().StageData.text(0), kStages[0]);
-    EXPECT_TRUE(program->shared().AppPath.endsWith(u'\\'));
-    EXPECT_FALSE(program->shared().AppPath.endsWith(QStringLiteral("\\\\")));
+    EXPECT_EQ(q(program->shared().StageData.text(0)), kStages[0]);
+    EXPECT_TRUE(q(program->shared().AppPath).endsWith(u'\\'));
+    EXPECT_FALSE(q(program->shared().AppPath).endsWith(QStringLiteral("\\\\")));
 
-    const QRect screen = logo.windowHandle()->screen()->geometry();
-    EXPECT_EQ(logo.clientGeometry().size(), QSize(640, 480));
-    EXPECT_LE((logo.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    const QRect screen = tk::qt::nativeWindow(logo)->screen()->geometry();
+    EXPECT_EQ(tk::qt::toQRect(logo.clientGeometry()).size(), QSize(640, 480));
+    EXPECT_LE((tk::qt::toQRect(logo.frameGeometry()).center() - screen.center()).manhattanLength(),
+              2);
 
     // Clicks and keys on the logo window change nothing.
     clickForm(logo, {320, 240});
-    QTest::keyClick(logo.windowHandle(), Qt::Key_Escape);
-    logo.windowHandle()->close();
+    QTest::keyClick(tk::qt::nativeWindow(logo), Qt::Key_Escape);
+    tk::qt::nativeWindow(logo)->close();
     EXPECT_TRUE(logo.isVisible());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return program->frmMain().isVisible(); }, 10'000));
     EXPECT_GE(clock.elapsed(), 1900);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !logo.isLoaded(); }, 2'000));
     app::FrmMain& main = program->frmMain();
-    EXPECT_EQ(main.clientGeometry().size(), QSize(1024, 768));
-    EXPECT_LE((main.frameGeometry().center() - screen.center()).manhattanLength(), 2);
-    EXPECT_EQ(main.caption(), "새싹 점프");
+    EXPECT_EQ(tk::qt::toQRect(main.clientGeometry()).size(), QSize(1024, 768));
+    EXPECT_LE((tk::qt::toQRect(main.frameGeometry()).center() - screen.center()).manhattanLength(),
+              2);
+    EXPECT_EQ(q(main.caption()), "새싹 점프");
     // Stage 1 was selected as the window loaded, with its sound.
-    EXPECT_EQ(main.game().state().GameMode, "ready");
-    EXPECT_EQ(main.controls().Label8->caption(), "사과");
+    EXPECT_EQ(q(main.game().state().GameMode), "ready");
+    EXPECT_EQ(q(main.controls().Label8->caption()), "사과");
     EXPECT_EQ(sound.effects(), QStringList{"\\box.wav"});
     // Before the first START the field shows the bare picture: no runner, no apples.
-    EXPECT_EQ(main.controls().Pic_Main->surface().image(),
-              main.controls().Pic_BG->surface().image());
+    EXPECT_EQ(main.controls().Pic_Main->surface().picture(),
+              main.controls().Pic_BG->surface().picture());
 }
 
 TEST_F(StartUp, MissingStageFileLeavesEveryEntryEmpty) {
     QFile::remove(dir.path() + "/FF.wpx");
     program->frmLogo().Load();
     for (int i = 0; i < stagefile::kEntryCount; ++i) {
-        EXPECT_TRUE(program->shared().StageData.raw(i).isEmpty());
+        EXPECT_TRUE(program->shared().StageData.raw(i).empty());
     }
     program->frmMain().Show();
-    EXPECT_EQ(program->frmMain().controls().Label8->caption(), "");
+    EXPECT_EQ(q(program->frmMain().controls().Label8->caption()), "");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@
 #include "robust_support.h"
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
-#include "toolkit/pulse_sound_system.h"
+#include "toolkit/pulse/pulse_sound_system.h"
+#include "toolkit/text.h"
 
 namespace robust {
 namespace {
@@ -58,9 +59,9 @@ QByteArray randomBytes(int size, unsigned seed) {
 }
 
 QByteArray cp949(const char* utf8) {
-    const stagefile::Cp949Encoding encoded = stagefile::encodeCp949(QString::fromUtf8(utf8));
+    const stagefile::Cp949Encoding encoded = stagefile::encodeCp949(tk::fromUtf8(utf8));
     EXPECT_TRUE(encoded.ok()) << utf8;
-    return encoded.bytes;
+    return QByteArray::fromStdString(encoded.bytes);
 }
 
 // A plain stage line after the damaged first one.
@@ -208,8 +209,7 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
     }
 
     void start() {
-        program_ = std::make_unique<app::Program>(*tk::Application::instance(), sound_,
-                                                  tk::appFolderFromNative(dir_.path()));
+        program_ = makeProgram(sound_, dir_.path());
         program_->Start();
         ASSERT_TRUE(program_->frmLogo().isVisible());
         QCoreApplication::processEvents();
@@ -223,10 +223,10 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
 
     void playRound() {
         clickMain(kStart);
-        ASSERT_EQ(state().GameMode, "run");
+        ASSERT_EQ(q(state().GameMode), "run");
         for (int i = 0; i < 4; ++i) tick();
         clickMain(kJump);
-        ASSERT_EQ(state().GameMode, "play");
+        ASSERT_EQ(q(state().GameMode), "play");
         for (int i = 0; i < 30 && state().Frozen == tk::kFalse; ++i) tick();
         ASSERT_EQ(state().Frozen, tk::kTrue) << "the flight never ended";
         if (controls().Pic_Hint->visible()) clickMain({150, 150});
@@ -234,17 +234,17 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
 
         clickMain(kShowAnswer);
         ASSERT_TRUE(controls().Pic_Good->visible());
-        EXPECT_EQ(state().GameMode, "score");
+        EXPECT_EQ(q(state().GameMode), "score");
         clickMain({20, 20});
         ASSERT_FALSE(controls().Pic_Good->visible());
         EXPECT_EQ(state().CanScore, tk::kTrue);
 
         clickMain(kShowScore);
         ASSERT_TRUE(controls().Pic_Score->visible());
-        EXPECT_EQ(controls().Label5->caption(), QString::number(int(state().Score)));
+        EXPECT_EQ(q(controls().Label5->caption()), QString::number(int(state().Score)));
         clickMain({20, 20});
         ASSERT_FALSE(controls().Pic_Score->visible());
-        EXPECT_EQ(state().GameMode, "end");
+        EXPECT_EQ(q(state().GameMode), "end");
     }
 
     // Edits stage 2 and saves. Where the file can be written, only its line
@@ -253,16 +253,17 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
         const bool regularBefore = stageFileIsRegular();
         const QByteArray before = regularBefore ? readBytes(stageFile()) : QByteArray();
         QStringList messages;
-        input().setMessageSink([&](const QString& m) { messages << m; });
+        input().setMessageSink([&](const tk::Text& m) { messages << q(m); });
 
         clickMain(kStageBox2, Qt::RightButton);
         ASSERT_TRUE(input().isLoaded());
         ASSERT_FALSE(main().isEnabled());
         // Every box gets a new text, so that whatever the old line held the
         // new one is storable.
-        input().controls().Text1->setText(QStringLiteral("새 정답"));
+        input().controls().Text1->setText(u"새 정답");
         for (int i = 0; i < 8; ++i) {
-            input().controls().Word[i].setText(QStringLiteral("  바뀐 말%1 ").arg(i));
+            input().controls().Word[i].setText(
+                QStringLiteral("  바뀐 말%1 ").arg(i).toStdU16String());
         }
         click(input(), kSave);
         QCoreApplication::processEvents();
@@ -276,8 +277,8 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
             if (regularBefore) {
                 EXPECT_EQ(readBytes(stageFile()), before);
             }
-            EXPECT_TRUE(
-                program_->shared().StageData.text(1).contains(QStringLiteral("새 정답;바뀐 말0;")));
+            EXPECT_TRUE(q(program_->shared().StageData.text(1))
+                            .contains(QStringLiteral("새 정답;바뀐 말0;")));
             click(input(), kCancel);
             QCoreApplication::processEvents();
             EXPECT_FALSE(input().isLoaded());
@@ -297,9 +298,9 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
             EXPECT_TRUE(now[i] == was[i]) << "stage line " << i << " changed: " << was[i].size()
                                           << " bytes before, " << now[i].size() << " after";
         }
-        EXPECT_EQ(now[1], program_->shared().StageData.raw(1));
+        EXPECT_EQ(now[1], QByteArray::fromStdString(program_->shared().StageData.raw(1)));
         EXPECT_TRUE(
-            program_->shared().StageData.text(1).contains(QStringLiteral("새 정답;바뀐 말0;")));
+            q(program_->shared().StageData.text(1)).contains(QStringLiteral("새 정답;바뀐 말0;")));
     }
 
     static constexpr QPoint kStart{853, 109};

@@ -21,7 +21,9 @@
 #include "robust_support.h"
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
+#include "toolkit/qt/native.h"
 #include "toolkit/sound.h"
+#include "toolkit/text.h"
 
 namespace robust {
 namespace {
@@ -32,11 +34,11 @@ constexpr int kTickMs = 50;
 // Counts what the game asks of the sound system; plays nothing.
 class SilentSound : public tk::SoundSystem {
   public:
-    bool playWave(const QString&, unsigned) override {
+    bool playWave(const std::u16string&, unsigned) override {
         ++waves;
         return true;
     }
-    tk::MediaStatus sendMediaCommand(const QString&) override {
+    tk::MediaStatus sendMediaCommand(const std::u16string&) override {
         ++commands;
         return tk::MediaStatus::Ok;
     }
@@ -92,9 +94,8 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         copyAppFiles(dir_.path());
-        program_ = std::make_unique<app::Program>(*tk::Application::instance(), sound_,
-                                                  tk::appFolderFromNative(dir_.path()));
-        program_->frmInput().setMessageSink([this](const QString& m) { messages_ << m; });
+        program_ = makeProgram(sound_, dir_.path());
+        program_->frmInput().setMessageSink([this](const tk::Text& m) { messages_ << q(m); });
     }
     void TearDown() override {
         if (program_->frmInput().isLoaded()) program_->frmInput().Unload();
@@ -180,10 +181,10 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
             tk::TextBox& box = pick(9) == 8 ? *ed.Text1 : ed.Word[pick(8)];
             const QString& typed = kTypedTexts[pick(int(kTypedTexts.size()))];
             note("type " + std::to_string(typed.size()) + " characters");
-            box.setText(typed);
+            box.setText(typed.toStdU16String());
         } else if (what < 7) {
             note("editor close box");
-            input().windowHandle()->close();
+            tk::qt::nativeWindow(input())->close();
         } else {
             const QRect target = kEditorTargets[pick(int(std::size(kEditorTargets)))];
             const QPoint at = pointIn(target);
@@ -221,7 +222,8 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
         const QList<QByteArray> now = stageLines(after, 10);
         for (int i = 0; i < 10; ++i) {
             if (i == edited) {
-                EXPECT_EQ(now[i], program_->shared().StageData.raw(i)) << history();
+                EXPECT_EQ(now[i], QByteArray::fromStdString(program_->shared().StageData.raw(i)))
+                    << history();
             } else {
                 ASSERT_EQ(now[i], was[i]) << "stage line " << i << " changed" << history();
             }
@@ -232,8 +234,8 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
     std::string brokenInvariant() {
         std::ostringstream why;
         const engine::GameState& s = state();
-        if (s.GameMode == "run") started_ = true;
-        modesSeen_.insert(s.GameMode);
+        if (s.GameMode == u"run") started_ = true;
+        modesSeen_.insert(q(s.GameMode));
         if (main().controls().Pic_Hint->visible()) ++hintShown_;
         const int x = s.RunX;
         const bool xOk = (x >= 20 && x <= 596) || (!started_ && x == 0);
@@ -244,7 +246,7 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
             why << "RunFrame " << int(s.RunFrame) << "; ";
         const int target = s.TargetApple;
         if (!((target >= 0 && target <= 7) || target == 9)) why << "TargetApple " << target << "; ";
-        if (!kModes.count(s.GameMode)) why << "GameMode " << s.GameMode.toStdString() << "; ";
+        if (!kModes.count(q(s.GameMode))) why << "GameMode " << tk::toUtf8(s.GameMode) << "; ";
         std::set<int> columns;
         for (int i = 0; i < 8; ++i) {
             const int ax = s.Apples[i].X;

@@ -20,9 +20,24 @@
 #include <string>
 #include <thread>
 
+#include "app/program.h"
+#include "toolkit/application.h"
 #include "toolkit/form.h"
+#include "toolkit/paths.h"
+#include "toolkit/qt/native.h"
+#include "toolkit/sound.h"
 
 namespace robust {
+
+// The toolkit's texts as Qt strings, for comparing and printing.
+inline QString q(const std::u16string& text) { return tk::qt::toQString(text); }
+
+// A program whose application folder is folder, with its stage file there.
+inline std::unique_ptr<app::Program> makeProgram(tk::SoundSystem& sound, const QString& folder) {
+    const tk::Text appFolder = tk::appFolderFromNative(folder.toStdU16String());
+    return std::make_unique<app::Program>(*tk::Application::instance(), sound, appFolder,
+                                          app::defaultStageFile(appFolder));
+}
 
 // Ends the whole test program when a case runs longer than its limit: a hang
 // must fail the run, not stall it until the CI's own timeout.
@@ -61,8 +76,9 @@ class HangGuard {
 // A press and release at a point of a form's client area, delivered to the
 // window so that its own hit-testing picks the control.
 inline void click(tk::Form& form, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QWindow* window = form.windowHandle();
-    const QPoint local = window->mapFromGlobal(form.clientGeometry().topLeft() + at);
+    QWindow* window = tk::qt::nativeWindow(form);
+    const QPoint local =
+        window->mapFromGlobal(tk::qt::toQRect(form.clientGeometry()).topLeft() + at);
     QTest::mouseClick(window, button, Qt::NoModifier, local);
 }
 
