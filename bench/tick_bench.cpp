@@ -1,9 +1,11 @@
 // One tick's frame composition against the cheapest possible frame: two plain
-// copies of the play field. The goal is a ratio of at most 1.15.
+// copies of the play field. Goals: a tick (whole copies that touch only what
+// changed) at most 0.40 of the two copies; the same copies made in full at
+// most 1.15.
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -13,6 +15,7 @@
 
 #include "engine/game.h"
 #include "toolkit/surface.h"
+#include "toolkit/types.h"
 
 namespace {
 
@@ -20,8 +23,8 @@ using namespace engine;
 
 class SilentWindow : public MainWindowPort {
   public:
-    QString answerCaption(int) override { return {}; }
-    void setHintCaption(const QString&) override {}
+    tk::Text answerCaption(int) override { return {}; }
+    void setHintCaption(const tk::Text&) override {}
     void setHintPanelVisible(bool) override {}
     void enableTimer() override {}
     void doEvents() override {}
@@ -29,31 +32,32 @@ class SilentWindow : public MainWindowPort {
 
 class SilentSound : public tk::SoundSystem {
   public:
-    bool playWave(const QString&, unsigned) override { return true; }
-    tk::MediaStatus sendMediaCommand(const QString&) override { return tk::MediaStatus::Ok; }
+    bool playWave(const std::u16string&, unsigned) override { return true; }
+    tk::MediaStatus sendMediaCommand(const std::u16string&) override { return tk::MediaStatus::Ok; }
 };
 
-QImage patterned(int w, int h, unsigned seed) {
-    QImage img(w, h, QImage::Format_RGB32);
+std::uint32_t rgb(int r, int g, int b) { return tk::Color(r, g, b).pixel(); }
+
+tk::Picture patterned(int w, int h, unsigned seed) {
+    tk::Picture img(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb((x * seed) & 255, y & 255, 128));
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, rgb(int(x * seed) & 255, y & 255, 128));
     return img;
 }
 
 // A sheet with a figure left and its mask right, cells of cellW x cellH.
-QImage sheet(int cellW, int cellH, int rows) {
-    QImage img(cellW * 2, cellH * rows, QImage::Format_RGB32);
-    img.fill(Qt::white);
+tk::Picture sheet(int cellW, int cellH, int rows) {
+    tk::Picture img(cellW * 2, cellH * rows, rgb(255, 255, 255));
     for (int y = 0; y < img.height(); ++y)
         for (int x = 2; x < cellW - 2; ++x) {
-            img.setPixel(x, y, qRgb(200, x & 255, y & 255));
-            img.setPixel(cellW + x, y, qRgb(0, 0, 0));
+            img.setPixel(x, y, rgb(200, x & 255, y & 255));
+            img.setPixel(cellW + x, y, rgb(0, 0, 0));
         }
     return img;
 }
 
 struct Pictures {
-    QImage field = patterned(kFieldWidth, kFieldHeight, 5);
+    tk::Picture field = patterned(kFieldWidth, kFieldHeight, 5);
     tk::Surface bg{field}, src{field}, main{field};
     tk::Surface apple{sheet(kAppleWidth, kAppleHeight, 1)};
     tk::Surface run0{sheet(kRunnerCellWidth, kRunnerCellHeight, 4)};
@@ -66,7 +70,7 @@ void BM_Tick(benchmark::State& st) {
     Pictures pics;
     SilentWindow window;
     SilentSound sound;
-    Game game(window, sound, QStringLiteral("\\bench"), pics.surfaces(), [] {});
+    Game game(window, sound, u"\\bench", pics.surfaces(), [] {});
     for (int i = 0; i < kAppleCount; ++i)
         game.state().Apples[i] = {kFirstColumnX + kColumnSpacing * i, 20 + 6 * i, 0};
     game.Label3_Click();
@@ -79,8 +83,6 @@ BENCHMARK(BM_Tick);
 
 void BM_RasterCopies(benchmark::State& st) {
     Pictures pics;
-    pics.src.detach();
-    pics.main.detach();
     for (auto _ : st) {
         tk::bitBlt(pics.src, 0, 0, kFieldWidth, kFieldHeight, pics.bg, 0, 0, tk::RasterOp::Copy);
         for (int i = 0; i < kAppleCount; ++i) {
@@ -112,6 +114,9 @@ void BM_TwoMemcpy(benchmark::State& st) {
 }
 BENCHMARK(BM_TwoMemcpy);
 
+constexpr double kTickGoal = 0.40;
+constexpr double kCopiesGoal = 1.15;
+
 // Keeps each benchmark's time (the median when repeated) to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -126,13 +131,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void printRatios() const {
         auto base = times_.find("BM_TwoMemcpy");
         if (base == times_.end()) return;
-        for (const char* name : {"BM_Tick", "BM_RasterCopies"}) {
-            auto it = times_.find(name);
+        struct Goal {
+            const char* name;
+            double ratio;
+        };
+        for (const Goal goal : {Goal{"BM_Tick", kTickGoal}, Goal{"BM_RasterCopies", kCopiesGoal}}) {
+            auto it = times_.find(goal.name);
             if (it == times_.end()) continue;
             // CPU time as well: on a busy machine the wall time mostly measures the others.
-            std::printf("%s / BM_TwoMemcpy = %.3f wall, %.3f CPU (goal at most 1.15)\n", name,
+            std::printf("%s / BM_TwoMemcpy = %.3f wall, %.3f CPU (goal at most %.2f)\n", goal.name,
                         it->second.first / base->second.first,
-                        it->second.second / base->second.second);
+                        it->second.second / base->second.second, goal.ratio);
         }
     }
 
