@@ -91,6 +91,9 @@ TEST(UserDataFolder, ReadsTheProcessEnvironmentByDefault) {
 #endif
 
 TEST(WritableFolder, ProbesByMakingAFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links to folders need a privilege on Windows (tests/platform probes there)";
+#endif
     TemporaryFolder temporary;
     const fs::path file = temporary.path() / "plain file";
     writeBytes(file, "x");
