@@ -382,11 +382,13 @@ FileStatus replaceFile(const std::filesystem::path& file, std::string_view bytes
         // The user's read-only mark is honoured, though a replace would remove it.
         if (attributes & FILE_ATTRIBUTE_READONLY) return FileError{FileProblem::ReadOnlyFile, {}};
         // Replacing needs the right to delete the old file, which a program
-        // holding it open without sharing that right withholds. Asked first,
-        // the refusal names its real cause, and no half-done replace leaves
-        // files behind.
-        const HANDLE h = CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // holding it open without sharing that right withholds; and a user may
+        // not replace a file that is not theirs to write, though the folder
+        // would let them. Asked first, the refusal names its real cause, and no
+        // half-done replace leaves files behind.
+        const HANDLE h =
+            CreateFileW(target.c_str(), DELETE | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, kShareAll,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return lastError(target);
         const bool diskFile = isDiskFile(h);
         CloseHandle(h);
