@@ -45,13 +45,16 @@ int checkedLength(std::span<const unsigned char> bytes) {
     return int(bytes.size());
 }
 
-// The first `rows` rows of stb's output of `channels` bytes a pixel.
-tk::Picture toPicture(const stbi_uc* data, int width, int rows, int channels) {
-    tk::Picture picture(width, rows);
-    for (int y = 0; y < rows; ++y) {
-        const stbi_uc* in = data + std::size_t(y) * std::size_t(width) * std::size_t(channels);
+// The part inside `part` of stb's output of `width` pixels a row and
+// `channels` bytes a pixel.
+tk::Picture toPicture(const stbi_uc* data, int width, int channels, const tk::Rect& part) {
+    tk::Picture picture(part.width(), part.height());
+    const std::size_t stride = std::size_t(width) * std::size_t(channels);
+    for (int y = 0; y < part.height(); ++y) {
+        const stbi_uc* in = data + std::size_t(part.top() + y) * stride +
+                            std::size_t(part.left()) * std::size_t(channels);
         std::uint32_t* out = picture.row(y);
-        for (int x = 0; x < width; ++x, in += channels) {
+        for (int x = 0; x < part.width(); ++x, in += channels) {
             std::uint32_t r, g, b, a = 0xff;
             switch (channels) {
                 case 1:
@@ -72,6 +75,34 @@ tk::Picture toPicture(const stbi_uc* data, int width, int rows, int channels) {
         }
     }
     return picture;
+}
+
+bool isJpeg(std::span<const unsigned char> b) {
+    return b.size() >= 2 && b[0] == 0xff && b[1] == 0xd8;
+}
+
+// This stb_image trusts the code counts of a JPEG's Huffman tables: counts
+// adding up to more than the 256 symbols a table holds make it write past
+// the table. Every table it could read follows the two bytes ff c4, so each
+// such place is read as stb would read a table segment there, and the
+// picture is refused before stb sees it. (Elsewhere in a good JPEG those
+// bytes cannot occur: coded data escapes every ff.)
+void checkHuffmanTables(std::span<const unsigned char> b) {
+    constexpr unsigned char kDht = 0xc4;
+    constexpr std::size_t kSymbols = 256, kLengths = 16;
+    for (std::size_t at = 0; at + 4 <= b.size(); ++at) {
+        if (b[at] != 0xff || b[at + 1] != kDht) continue;
+        // the segment's length counts itself
+        std::ptrdiff_t left = (std::ptrdiff_t(b[at + 2]) << 8 | b[at + 3]) - 2;
+        std::size_t table = at + 4;
+        while (left > 0 && table + 1 + kLengths <= b.size()) {
+            std::size_t symbols = 0;
+            for (std::size_t i = 0; i < kLengths; ++i) symbols += b[table + 1 + i];
+            if (symbols > kSymbols) throw DecodeError("JPEG Huffman table is damaged");
+            table += 1 + kLengths + symbols;
+            left -= std::ptrdiff_t(1 + kLengths + symbols);
+        }
+    }
 }
 
 // Where a baseline JPEG says how many rows it has, and where its one scan's
@@ -182,19 +213,22 @@ class TopRowsReader {
 
 tk::Picture decodePicture(std::span<const unsigned char> bytes) {
     const int length = checkedLength(bytes);
+    if (isJpeg(bytes)) checkHuffmanTables(bytes);
     int width = 0, height = 0, channels = 0;
     const StbPixels pixels(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0));
     if (!pixels) fail("picture cannot be decoded");
-    return toPicture(pixels.get(), width, height, channels);
+    return toPicture(pixels.get(), width, channels, {0, 0, width, height});
 }
 
-tk::Picture decodeJpegTop(std::span<const unsigned char> bytes, int rows) {
+tk::Picture decodeJpegPart(std::span<const unsigned char> bytes, const tk::Rect& rect) {
     const int length = checkedLength(bytes);
-    if (rows <= 0) return {};
+    if (rect.isEmpty() || rect.right() < 0 || rect.bottom() < 0) return {};
     // Chroma is stored at half height and smoothed across rows: each row
     // also takes the stored chroma row below its own, so decode two more.
     constexpr int kRowsBelow = 2;
+    const int rows = rect.bottom() + 1;
+    if (isJpeg(bytes)) checkHuffmanTables(bytes);
     const std::optional<JpegLayout> layout = baselineLayout(bytes);
     int width = 0, height = 0, channels = 0;
     StbPixels pixels;
@@ -207,7 +241,9 @@ tk::Picture decodeJpegTop(std::span<const unsigned char> bytes, int rows) {
         pixels.reset(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0));
     }
     if (!pixels) fail("JPEG cannot be decoded");
-    return toPicture(pixels.get(), width, std::min(rows, height), channels);
+    const tk::Rect part = rect.intersected({0, 0, width, height});
+    if (part.isEmpty()) return {};
+    return toPicture(pixels.get(), width, channels, part);
 }
 
 }  // namespace assets

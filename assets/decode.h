@@ -25,10 +25,12 @@ inline constexpr int kMaxPictureSide = 4096;
 // come back with alpha ff.
 tk::Picture decodePicture(std::span<const unsigned char> bytes);
 
-// The first `rows` rows of a JPEG, as decodePicture() would give them.
-// For a baseline JPEG the decoding stops after the block rows they need, so
-// the memory it takes grows with `rows`, not with the whole picture.
-tk::Picture decodeJpegTop(std::span<const unsigned char> bytes, int rows);
+// The part of a JPEG inside rect, clipped to the picture, exactly as
+// decodePicture(bytes).copy(rect) would give it; a null picture when rect
+// lies outside. For a baseline JPEG the decoding stops after the block rows
+// down to rect.bottom(), so the memory it takes grows with the rows the part
+// reaches, not with the whole picture.
+tk::Picture decodeJpegPart(std::span<const unsigned char> bytes, const tk::Rect& rect);
 
 // An X bitmap (the C source form): 0xff000000 (black) where a bit is set,
 // 0xffffffff (white) elsewhere.

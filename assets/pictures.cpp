@@ -23,10 +23,8 @@ tk::Picture opaque(tk::Picture picture) {
 tk::Picture mainBackground() { return decodePicture(embedded::kBgMainJpg); }
 
 tk::Picture mainBackgroundPart(const tk::Rect& rect) {
-    const tk::Rect part = rect.intersected(tk::Rect({0, 0}, kMainBackgroundSize));
-    if (part.isEmpty()) return {};
     try {
-        return decodeJpegTop(embedded::kBgMainJpg, part.bottom() + 1).copy(part);
+        return decodeJpegPart(embedded::kBgMainJpg, rect);
     } catch (const DecodeError&) {
         return {};
     }

@@ -240,27 +240,35 @@ TEST(Ico, DamagedIconsAreRefused) {
     }
 }
 
-// --- the top rows of a JPEG ---
+// --- parts of a JPEG ---
 
 // The window repaints the background by parts and decodes only the rows
-// down to each part: they must be the rows of the whole picture, whatever
-// block row or chroma row they end in.
-TEST(JpegTop, RowsEqualTheWholePicturesTopRows) {
+// down to each part: they must be the pixels of the whole picture, whatever
+// block row or chroma row the part ends in, and clipped to the picture.
+TEST(JpegPart, PartsEqualTheWholePicture) {
     for (auto bytes : {assets::embedded::kBgMainJpg, assets::embedded::kFieldJpg}) {
         const tk::Picture whole = assets::decodePicture(bytes);
-        for (int rows : {1,   2,   3,   7,   8,   9,   15,  16,  17,  31,  32,  33,
-                         100, 301, 564, 565, 566, 567, 765, 766, 767, 768, 5000}) {
-            const tk::Picture top = assets::decodeJpegTop(bytes, rows);
-            const int want = std::min(rows, whole.height());
-            ASSERT_EQ(top.size(), tk::Size(whole.width(), want)) << rows;
-            EXPECT_TRUE(top == whole.copy({0, 0, whole.width(), want})) << rows << " rows";
+        for (int bottom : {0,  1,   2,   6,   7,   8,   14,  15,  16,  30,  31,  32,
+                           99, 300, 563, 564, 565, 566, 764, 765, 766, 767, 4999}) {
+            for (const tk::Rect& r : {tk::Rect(0, 0, whole.width(), bottom + 1),
+                                      tk::Rect(5, bottom, 17, 1), tk::Rect(-8, bottom - 9, 40, 10),
+                                      tk::Rect(whole.width() - 3, bottom - 2, 9, 3)}) {
+                const tk::Picture part = assets::decodeJpegPart(bytes, r);
+                const tk::Picture want = whole.copy(r);
+                ASSERT_EQ(part.size(), want.size()) << r.x() << "," << r.y();
+                EXPECT_TRUE(part == want)
+                    << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            }
         }
     }
 }
 
-TEST(JpegTop, NoRowsIsANullPicture) {
-    EXPECT_TRUE(assets::decodeJpegTop(assets::embedded::kFieldJpg, 0).isNull());
-    EXPECT_TRUE(assets::decodeJpegTop(assets::embedded::kFieldJpg, -3).isNull());
+TEST(JpegPart, PartOutsideThePictureIsNull) {
+    for (const tk::Rect& r : {tk::Rect(0, 0, 0, 5), tk::Rect(0, -5, 10, 5), tk::Rect(-5, 0, 5, 5),
+                              tk::Rect(681, 0, 5, 5), tk::Rect(0, 566, 5, 5)}) {
+        EXPECT_TRUE(assets::decodeJpegPart(assets::embedded::kFieldJpg, r).isNull())
+            << r.x() << "," << r.y();
+    }
 }
 
 // --- damaged pictures ---
@@ -273,13 +281,15 @@ struct EmbeddedCase {
 
 std::vector<EmbeddedCase> embeddedCases() {
     const auto picture = [](std::span<const unsigned char> b) { return assets::decodePicture(b); };
-    const auto top = [](std::span<const unsigned char> b) { return assets::decodeJpegTop(b, 100); };
+    const auto part = [](std::span<const unsigned char> b) {
+        return assets::decodeJpegPart(b, {10, 20, 300, 100});
+    };
     const auto xbm = [](std::span<const unsigned char> b) { return assets::decodeXbm(b); };
     const auto ico = [](std::span<const unsigned char> b) { return assets::decodeIco(b); };
     namespace e = assets::embedded;
     return {
         {"bg_main", e::kBgMainJpg, picture},
-        {"bg_main_top", e::kBgMainJpg, top},
+        {"bg_main_part", e::kBgMainJpg, part},
         {"field", e::kFieldJpg, picture},
         {"panel_answer", e::kPanelAnswerJpg, picture},
         {"panel_score", e::kPanelScoreJpg, picture},
@@ -366,8 +376,24 @@ TEST(Damaged, HugeSizesAreRefused) {
     }
     bmp[24] = 0x10;  // height 484 + 16 Mi
     EXPECT_THROW(assets::decodePicture(jpeg), assets::DecodeError);
-    EXPECT_THROW(assets::decodeJpegTop(jpeg, 10), assets::DecodeError);
+    EXPECT_THROW(assets::decodeJpegPart(jpeg, {0, 0, 10, 10}), assets::DecodeError);
     EXPECT_THROW(assets::decodePicture(bmp), assets::DecodeError);
+}
+
+// A Huffman table whose code counts add up to more than 256 symbols would
+// make the decoder write past the table: it is refused first.
+TEST(Damaged, OverfullHuffmanTableIsRefused) {
+    Bytes jpeg = bytesOf(assets::embedded::kFieldJpg);
+    std::size_t tables = 0;
+    for (std::size_t at = 0; at + 21 < jpeg.size(); ++at) {
+        if (jpeg[at] != 0xff || jpeg[at + 1] != 0xc4) continue;
+        for (std::size_t i = 0; i < 16; ++i) jpeg[at + 5 + i] = 0xff;  // the first table's counts
+        ++tables;
+        break;
+    }
+    ASSERT_EQ(tables, 1u);
+    EXPECT_THROW(assets::decodePicture(jpeg), assets::DecodeError);
+    EXPECT_THROW(assets::decodeJpegPart(jpeg, {0, 0, 10, 10}), assets::DecodeError);
 }
 
 }  // namespace
