@@ -162,6 +162,10 @@ TEST_F(StageLocation, TheUserFolderFollowsTheEnvironment) {
 }
 
 TEST_F(StageLocation, AFileOnTheCommandLineIsPlayedInstead) {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "the expected names are narrow strings, which Windows reads in its ANSI code page";
+#endif
     struct Case {
         const char* what;
         std::vector<std::u16string> arguments;
