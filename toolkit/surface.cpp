@@ -12,13 +12,20 @@ namespace {
 constexpr std::uint32_t kColourBits = 0x00ffffffu;
 constexpr std::uint32_t kOpaque = 0xff000000u;
 
+// The per-processor versions need the dynamic loader's resolver, which
+// Windows executables do not have: there the default loop alone is built.
+#if defined(__linux__)
+#define SKYJUMP_PER_PROCESSOR [[gnu::target_clones("avx2", "default")]]
+#else
+#define SKYJUMP_PER_PROCESSOR
+#endif
+
 // One call a rectangle, so that the per-processor dispatch and the vector
 // loops' set-up are paid once a rectangle rather than once a row. The bounds
 // sit in locals so that GCC vectorises the inner loops.
-[[gnu::target_clones("avx2", "default")]] void eraseRect(std::uint8_t* d0, std::ptrdiff_t dstStride,
-                                                         const std::uint8_t* s0,
-                                                         std::ptrdiff_t srcStride, int cols,
-                                                         int rows) {
+SKYJUMP_PER_PROCESSOR void eraseRect(std::uint8_t* d0, std::ptrdiff_t dstStride,
+                                     const std::uint8_t* s0, std::ptrdiff_t srcStride, int cols,
+                                     int rows) {
     for (int row = 0; row < rows; ++row) {
         auto* __restrict d = reinterpret_cast<std::uint32_t*>(d0 + row * dstStride);
         const auto* __restrict s = reinterpret_cast<const std::uint32_t*>(s0 + row * srcStride);
@@ -26,11 +33,9 @@ constexpr std::uint32_t kOpaque = 0xff000000u;
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void invertRect(std::uint8_t* d0,
-                                                          std::ptrdiff_t dstStride,
-                                                          const std::uint8_t* s0,
-                                                          std::ptrdiff_t srcStride, int cols,
-                                                          int rows) {
+SKYJUMP_PER_PROCESSOR void invertRect(std::uint8_t* d0, std::ptrdiff_t dstStride,
+                                      const std::uint8_t* s0, std::ptrdiff_t srcStride, int cols,
+                                      int rows) {
     for (int row = 0; row < rows; ++row) {
         auto* __restrict d = reinterpret_cast<std::uint32_t*>(d0 + row * dstStride);
         const auto* __restrict s = reinterpret_cast<const std::uint32_t*>(s0 + row * srcStride);
