@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Release build with
-# all its tests, the same suite again under the sanitizers, and the stage file
-# and wave file fuzzers for a bounded time each.
+# all its tests, the same suite again under the sanitizers, the stage file and
+# wave file fuzzers for a bounded time each, the Windows build's tests under
+# Wine, and the Debian package installed, played and removed.
 # FUZZ_SECONDS sets each fuzzer's time (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,3 +57,10 @@ fuzz() {
 }
 fuzz stage_file_fuzz fuzz/corpus
 fuzz wave_file_fuzz fuzz/wave_corpus
+
+# 4. The Windows build of the platform-neutral layers and the Windows file,
+# code page and folder functions, their tests under Wine in two code pages.
+bash scripts/test-windows.sh
+
+# 5. The Debian package: built, installed, played as a user, removed.
+bash tests/package/check_package.sh
