@@ -70,7 +70,7 @@ void FrmInput::Design() {
     setClientSize(kClientWidth, kClientHeight);
     setFrameStyle(tk::FrameStyle::ToolWindow);
     setBackColor(kBackColor);
-    setIcon(program_.mainPictures().icons);
+    setIcon(program_.icons());
     setCaption(u"새싹 점프 문제 입력창");
     tk::Container& client = this->client();
 

@@ -91,9 +91,9 @@ void FrmMain::Design() {
     setClientSize(kClientWidth, kClientHeight);
     setFrameStyle(tk::FrameStyle::ToolWindow);
     setCaption(kCaption);
-    const MainPictures& pictures = program_.mainPictures();
+    MainPictures pictures = program_.takeMainPictures();
     setPicture(tk::PartialPicture{assets::kMainBackgroundSize, assets::mainBackgroundPart});
-    setIcon(pictures.icons);
+    setIcon(program_.icons());
 
     // Labels lie behind picture boxes whatever the order; within each kind
     // the later one lies in front, so each list is created from its back.
@@ -155,22 +155,22 @@ void FrmMain::designHotSpots(const tk::Cursor& hand) {
     c_.Label6->onClick([this] { game_->Label6_Click(); });
 }
 
-void FrmMain::designPictures(const MainPictures& pictures) {
+void FrmMain::designPictures(MainPictures& pictures) {
     tk::Container& client = this->client();
-    const tk::Picture& field = pictures.field;
-    auto hidden = [&](tk::Point at, const tk::Picture& picture) {
-        tk::PictureBox& box = client.addPictureBox(at.x, at.y, picture);
+    auto hidden = [&](tk::Point at, tk::Picture picture) {
+        tk::PictureBox& box = client.addPictureBox(at.x, at.y, std::move(picture));
         box.setVisible(false);
         return &box;
     };
-    // From the back to the front.
-    c_.Pic_BG = hidden(kPicBgDesigned, field);
-    c_.Pic_Run.set(1, *hidden(kPicRunDesigned[1], pictures.runner[1]));
-    c_.Pic_Main = &client.addPictureBox(kPicMainPlace.x, kPicMainPlace.y, field);
-    c_.Pic_Run.set(0, *hidden(kPicRunDesigned[0], pictures.runner[0]));
-    c_.Pic_Run.set(2, *hidden(kPicRunDesigned[2], pictures.runner[2]));
-    c_.Pic_Apple = hidden(kPicAppleDesigned, pictures.apple);
-    c_.Pic_SRC = hidden(kPicSrcDesigned, field);
+    // From the back to the front. Each picture goes into its box: the field
+    // is copied for two boxes and given to the third, the sheets are given.
+    c_.Pic_BG = hidden(kPicBgDesigned, pictures.field);
+    c_.Pic_Run.set(1, *hidden(kPicRunDesigned[1], std::move(pictures.runner[1])));
+    c_.Pic_Main = &client.addPictureBox(kPicMainPlace.x, kPicMainPlace.y, pictures.field);
+    c_.Pic_Run.set(0, *hidden(kPicRunDesigned[0], std::move(pictures.runner[0])));
+    c_.Pic_Run.set(2, *hidden(kPicRunDesigned[2], std::move(pictures.runner[2])));
+    c_.Pic_Apple = hidden(kPicAppleDesigned, std::move(pictures.apple));
+    c_.Pic_SRC = hidden(kPicSrcDesigned, std::move(pictures.field));
 }
 
 void FrmMain::designPanels(const tk::Cursor& hand) {

@@ -75,7 +75,7 @@ class FrmMain : public tk::Form, public engine::MainWindowPort {
 
   private:
     void designPanels(const tk::Cursor& hand);
-    void designPictures(const MainPictures& pictures);
+    void designPictures(MainPictures& pictures);
     void designHotSpots(const tk::Cursor& hand);
     void Display_Data();
 

@@ -3,6 +3,7 @@
 #include "app/frm_input.h"
 #include "app/frm_logo.h"
 #include "app/frm_main.h"
+#include "assets/pictures.h"
 #include "toolkit/paths.h"
 
 namespace app {
@@ -29,14 +30,20 @@ Program::~Program() {
 
 void Program::Start() {
     logo_->Show();
+    // The logo is painted first: decoding beside it would only delay it.
+    application_.doEvents();
     picturesLoading_ = std::async(std::launch::async, loadMainPictures);
 }
 
-const MainPictures& Program::mainPictures() {
-    if (!pictures_) {
-        pictures_ = picturesLoading_.valid() ? picturesLoading_.get() : loadMainPictures();
-    }
-    return *pictures_;
+MainPictures Program::takeMainPictures() {
+    MainPictures pictures = picturesLoading_.valid() ? picturesLoading_.get() : loadMainPictures();
+    if (icons_.empty()) icons_ = std::move(pictures.icons);
+    return pictures;
+}
+
+const std::vector<tk::Picture>& Program::icons() {
+    if (icons_.empty()) icons_ = assets::iconImages();
+    return icons_;
 }
 
 void Program::playEffect(std::u16string_view literal) {

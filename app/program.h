@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/main_pictures.h"
 #include "data/stage_file.h"
@@ -44,8 +45,12 @@ class Program {
     // pictures meanwhile.
     void Start();
 
-    // The main window's pictures; decoded here if Start did not begin it.
-    const MainPictures& mainPictures();
+    // The main window's pictures, for the main window to take as it loads
+    // (it keeps them in its picture boxes): those Start decoded, or decoded
+    // here for a load without Start and for every later load.
+    MainPictures takeMainPictures();
+    // The windows' icon in its sizes.
+    const std::vector<tk::Picture>& icons();
 
     tk::Application& application() { return application_; }
     tk::SoundSystem& sound() { return sound_; }
@@ -72,7 +77,7 @@ class Program {
     std::filesystem::path stageFile_;
     Shared shared_;
     std::future<MainPictures> picturesLoading_;
-    std::optional<MainPictures> pictures_;
+    std::vector<tk::Picture> icons_;
     std::unique_ptr<FrmLogo> logo_;
     std::unique_ptr<FrmMain> main_;
     std::unique_ptr<FrmInput> input_;

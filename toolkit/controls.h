@@ -112,8 +112,7 @@ class Container {
     virtual ~Container() = default;
 
     // A box showing picture, sized to it plus the border.
-    PictureBox& addPictureBox(int left, int top, const Picture& picture,
-                              Border border = Border::None);
+    PictureBox& addPictureBox(int left, int top, Picture picture, Border border = Border::None);
     // A box for a large picture shown now and then: it holds the picture,
     // made by `picture`, only while it is shown. size is the picture's size.
     PictureBox& addPictureBox(int left, int top, Size size, std::function<Picture()> picture,

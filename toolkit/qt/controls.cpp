@@ -58,8 +58,8 @@ void Control::setTabIndex(int index) {
 
 // --- Container ---
 
-PictureBox& Container::addPictureBox(int left, int top, const Picture& picture, Border border) {
-    auto* w = new qt::PictureBoxWidget(widgetOf(area_), picture, border);
+PictureBox& Container::addPictureBox(int left, int top, Picture picture, Border border) {
+    auto* w = new qt::PictureBoxWidget(widgetOf(area_), std::move(picture), border);
     place(w, QRect(QPoint(left, top), w->size()));
     return form_.adopt(std::make_unique<PictureBox>(form_, w, w->inner(), w->surface()));
 }
@@ -74,9 +74,9 @@ PictureBox& Container::addPictureBox(int left, int top, Size size, std::function
 
 PictureBox& Container::addPictureBox(const Rect& rect, Color backColor, Border border) {
     const int b = qt::PictureBoxWidget::borderWidth(border);
-    const Picture picture(std::max(0, rect.width() - 2 * b), std::max(0, rect.height() - 2 * b),
-                          backColor.pixel());
-    return addPictureBox(rect.left(), rect.top(), picture, border);
+    Picture picture(std::max(0, rect.width() - 2 * b), std::max(0, rect.height() - 2 * b),
+                    backColor.pixel());
+    return addPictureBox(rect.left(), rect.top(), std::move(picture), border);
 }
 
 Label& Container::addLabel(const Rect& rect, const Text& caption) {

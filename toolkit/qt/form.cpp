@@ -53,7 +53,7 @@ struct Form::Impl {
     FrameStyle frameStyle = FrameStyle::ToolWindow;
     QColor backColor{240, 240, 240};
     PartialPicture picture;
-    std::vector<Picture> icon;
+    QIcon icon;  // made at once: the pictures need not be kept
     Text caption;
 
     // Present while loaded.
@@ -117,11 +117,7 @@ void Form::Load() {
     d.clientArea->setBackColor(d.backColor);
     d.clientArea->setPicture(d.picture);
     d.window->setWindowTitle(toQString(d.caption));
-    if (!d.icon.empty()) {
-        QIcon icon;
-        for (const Picture& size : d.icon) icon.addPixmap(QPixmap::fromImage(qt::toQImage(size)));
-        d.window->setWindowIcon(icon);
-    }
+    if (!d.icon.isNull()) d.window->setWindowIcon(d.icon);
     applyTabOrder();
 
     Form_Load();
@@ -180,6 +176,9 @@ void Form::Unload() {
     for (auto& t : d.timers) t->stop();
     d.window->hide();
     d.window->setEnabled(false);
+    // The window's picture goes now, not with the window once control is
+    // back in the event loop: the next window's first paint comes before that.
+    d.clientArea->setPicture({});
 
     auto* remains = new Remains;
     remains->controls = std::move(d.controls);
@@ -223,10 +222,21 @@ void Form::setBackColor(Color color) {
 }
 
 void Form::setPicture(const Picture& picture) {
-    // Three bytes a pixel hold an opaque picture exactly.
+    // Three bytes a pixel hold an opaque picture exactly; each part is made
+    // straight from them, with no copy in between.
     const QImage kept = qt::wrap(picture).convertToFormat(QImage::Format_RGB888);
     setPicture(PartialPicture{qt::toSize(kept.size()), [kept](const Rect& rect) {
-                                  return qt::toPicture(kept.copy(qt::toQRect(rect)));
+                                  const Rect part = rect.intersected(qt::toRect(kept.rect()));
+                                  Picture out(part.width(), part.height());
+                                  for (int y = 0; y < part.height(); ++y) {
+                                      const uchar* in =
+                                          kept.constScanLine(part.top() + y) + part.left() * 3;
+                                      std::uint32_t* row = out.row(y);
+                                      for (int x = 0; x < part.width(); ++x, in += 3) {
+                                          row[x] = qRgb(in[0], in[1], in[2]);
+                                      }
+                                  }
+                                  return out;
                               }});
 }
 
@@ -235,7 +245,11 @@ void Form::setPicture(const PartialPicture& picture) {
     if (impl_->clientArea) impl_->clientArea->setPicture(picture);
 }
 
-void Form::setIcon(const std::vector<Picture>& sizes) { impl_->icon = sizes; }
+void Form::setIcon(const std::vector<Picture>& sizes) {
+    QIcon icon;
+    for (const Picture& size : sizes) icon.addPixmap(QPixmap::fromImage(qt::toQImage(size)));
+    impl_->icon = icon;
+}
 
 Container& Form::client() { return *loaded().client; }
 

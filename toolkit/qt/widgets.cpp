@@ -182,8 +182,8 @@ int PictureBoxWidget::borderWidth(Border border) {
     return 0;
 }
 
-PictureBoxWidget::PictureBoxWidget(QWidget* parent, const Picture& picture, Border border)
-    : QWidget(parent), surface_(picture), border_(border) {
+PictureBoxWidget::PictureBoxWidget(QWidget* parent, Picture picture, Border border)
+    : QWidget(parent), surface_(std::move(picture)), border_(border) {
     layOut(QSize(surface_.width(), surface_.height()));
 }
 

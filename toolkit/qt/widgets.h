@@ -71,7 +71,7 @@ class SurfaceArea : public QWidget {
 // A picture box: its border, and the surface area inside it.
 class PictureBoxWidget : public QWidget {
   public:
-    PictureBoxWidget(QWidget* parent, const Picture& picture, Border border);
+    PictureBoxWidget(QWidget* parent, Picture picture, Border border);
     // A box of the given inner size whose picture is made each time it is
     // shown and let go when it is hidden.
     PictureBoxWidget(QWidget* parent, QSize size, std::function<Picture()> picture, Border border);
