@@ -47,6 +47,7 @@ constexpr tk::Rect kText1Rect{166, 222, 247, 43};
 constexpr int kWord0Tab = 1;
 constexpr int kCommand1Tab = 2;
 constexpr int kCommand2Tab = 3;
+constexpr int kPicture2Tab = 4;
 constexpr int kWord1Tab = 7;
 constexpr int kText1Tab = 14;
 
@@ -55,6 +56,9 @@ constexpr double kLabel1Points = 24;
 constexpr double kText1Points = 27.75;
 constexpr double kButtonPoints = 12;
 
+// The program's title: failure messages carry it rather than the editor's caption.
+constexpr char16_t kProgramTitle[] = u"새싹 점프";
+
 tk::Font editorFace(double points, bool bold = false) {
     return tk::Font{tk::kEditorFace, points, bold};
 }
@@ -62,13 +66,17 @@ tk::Font editorFace(double points, bool bold = false) {
 }  // namespace
 
 FrmInput::FrmInput(Program& program) : program_(program) {
-    messageSink_ = [this](const tk::Text& message) { tk::showMessage(*this, message); };
+    messageSink_ = [this](const tk::Text& message) {
+        tk::showMessage(*this, kProgramTitle, message);
+    };
 }
 
 void FrmInput::Design() {
     c_ = Controls{};
     setClientSize(kClientWidth, kClientHeight);
     setFrameStyle(tk::FrameStyle::ToolWindow);
+    // In front of the main window, which it disables while open.
+    setOwner(&program_.frmMain());
     setBackColor(kBackColor);
     setIcon(program_.icons());
     setCaption(u"새싹 점프 문제 입력창");
@@ -100,8 +108,10 @@ void FrmInput::Design() {
     c_.Text1 = &c_.Frame2->addTextBox(kText1Rect);
     c_.Text1->setFont(editorFace(kText1Points));
     c_.Text1->setTabIndex(kText1Tab);
+    c_.Text1->setSunkenEdge(true);  // only the word boxes are flat
 
     c_.Picture2 = &client.addPictureBox(kPicture2Rect, kBandColor, tk::Border::Flat);
+    c_.Picture2->setTabIndex(kPicture2Tab);
     c_.Command2 = &client.addCommandButton(kCommand2Rect, u"저장하기");
     c_.Command2->setFont(editorFace(kButtonPoints, true));
     c_.Command2->setTabIndex(kCommand2Tab);

@@ -186,6 +186,8 @@ class TextBox : public Control {
     void setFont(const Font& font);
     // A thin one-pixel border around the box (none by default).
     void setThinBorder(bool on);
+    // The ordinary sunken edge of a text box instead of the flat look.
+    void setSunkenEdge(bool on);
 };
 
 class CommandButton : public Control {

@@ -15,9 +15,12 @@
 
 namespace tk {
 
-// BorderOnly: a one-pixel border, no title bar; the user cannot close it.
-// ToolWindow: a small title bar with the caption and a close box, no minimise
-// or maximise; the close box unloads the form.
+// BorderOnly: a one-pixel border, no title bar; the user cannot close it. It
+// is a splash window, left out of the task lists.
+// ToolWindow: a title bar with the caption and a close box, no maximise; the
+// close box unloads the form. Without an owner it is the program's window in
+// the taskbar and the window switcher, and can be minimised; with one it is
+// that form's dialog.
 enum class FrameStyle { BorderOnly, ToolWindow };
 
 class Form {
@@ -54,6 +57,10 @@ class Form {
     void setPicture(const Picture& picture);  // drawn at the client's top left
     void setPicture(const PartialPicture& picture);
     void setIcon(const std::vector<Picture>& sizes);
+    // The form this one belongs to: it opens in front of its owner and stays
+    // there, and activating the (usually disabled) owner brings it forward.
+    // Set before Show; it lasts until the unload.
+    void setOwner(Form* owner);
 
     // The client area, to create controls in. Only while loaded.
     Container& client();

@@ -186,6 +186,8 @@ void TextBox::setText(const Text& text) { textBox(native())->setText(toQString(t
 void TextBox::setFont(const Font& font) { widgetOf(native())->setFont(qt::resolveFont(font)); }
 void TextBox::setThinBorder(bool on) { textBox(native())->setThinBorder(on); }
 
+void TextBox::setSunkenEdge(bool on) { textBox(native())->setFrame(on); }
+
 // --- CommandButton ---
 
 CommandButton::CommandButton(Form& form, void* native) : Control(form, native) {}

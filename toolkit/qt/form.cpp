@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -43,6 +44,92 @@ class Remains : public QObject {
 
 QWidget* widgetOf(const Control& c) { return qt::nativeWidget(c); }
 
+// Keeps an owned window in front: when its owner is activated while
+// disabled (a click, the window switcher, the taskbar), the owned window is
+// raised and activated instead. Lives as long as the owned window.
+class OwnedInFront : public QObject {
+  public:
+    OwnedInFront(QWidget* owned, QWidget* owner) : QObject(owned), owned_(owned), owner_(owner) {
+        owner_->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == owner_ && event->type() == QEvent::WindowActivate && !owner_->isEnabled() &&
+            owned_->isVisible()) {
+            owned_->raise();
+            owned_->activateWindow();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* owned_;
+    QPointer<QWidget> owner_;
+};
+
+// Where a window's frame goes to be centred on the screen less its panels.
+QPoint centredFrameTopLeft(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    QMargins margins;
+    if (QWindow* handle = window->windowHandle()) margins = handle->frameMargins();
+    const QSize frame = window->size().grownBy(margins);
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    return {area.x() + (area.width() - frame.width()) / 2,
+            area.y() + (area.height() - frame.height()) / 2};
+}
+
+// A window manager adds its frame only after the window is shown, and Qt
+// learns its size without telling the window. Once the frame is known, the
+// window is centred again by its frame, unless the user has moved it; and
+// as window managers read a requested place differently (the frame's corner
+// or the client's), the frame's real place is checked once more after.
+class CentreByFrame : public QObject {
+  public:
+    explicit CentreByFrame(QWidget* window) : QObject(window), window_(window) {
+        placedAt_ = window_->geometry().topLeft();
+        timer_.setInterval(kFrameCheckMs);
+        connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+        timer_.start();
+    }
+
+  private:
+    // A window manager frames a new window within a moment, or never.
+    static constexpr int kFrameCheckMs = 25;
+    static constexpr int kFrameChecks = 80;
+    static constexpr int kSettleChecks = 4;
+
+    void check() {
+        ++checks_;
+        if (!moved_) {
+            const QWindow* handle = window_->windowHandle();
+            const bool framed = handle && !handle->frameMargins().isNull();
+            if (!framed && checks_ < kFrameChecks) return;
+            if (!framed || window_->geometry().topLeft() != placedAt_) return finish();
+            window_->move(centredFrameTopLeft(window_));
+            moved_ = true;
+            settleFrom_ = checks_;
+            return;
+        }
+        if (checks_ - settleFrom_ < kSettleChecks) return;
+        const QPoint error = centredFrameTopLeft(window_) - window_->frameGeometry().topLeft();
+        if (!error.isNull()) window_->move(window_->pos() + error);
+        finish();
+    }
+
+    void finish() {
+        timer_.stop();
+        deleteLater();
+    }
+
+    QWidget* window_;
+    QPoint placedAt_;
+    QTimer timer_;
+    int checks_ = 0;
+    bool moved_ = false;
+    int settleFrom_ = 0;
+};
+
 bool takesFocus(const Control& c) { return widgetOf(c)->focusPolicy() & Qt::TabFocus; }
 
 }  // namespace
@@ -55,6 +142,7 @@ struct Form::Impl {
     PartialPicture picture;
     QIcon icon;  // made at once: the pictures need not be kept
     Text caption;
+    Form* owner = nullptr;
 
     // Present while loaded.
     qt::FormWindow* window = nullptr;
@@ -105,11 +193,16 @@ void Form::Load() {
 
     // The design is fixed now: frame, size, look.
     const int b = d.border();
+    // Window types the window managers know: a splash screen for the logo, a
+    // normal fixed-size window for the program, a dialog for an owned form.
     if (d.frameStyle == FrameStyle::BorderOnly) {
-        d.window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    } else {
-        d.window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+        d.window->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    } else if (d.owner) {
+        d.window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowCloseButtonHint);
+    } else {
+        d.window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     }
     d.window->setBorder(b);
     d.window->setFixedSize(d.clientSize.width() + 2 * b, d.clientSize.height() + 2 * b);
@@ -131,6 +224,15 @@ void Form::Show() {
         d.window->raise();
         return;
     }
+    if (d.owner && d.owner->isLoaded()) {
+        // Owned through the native windows, not as a child widget: a child
+        // would be disabled together with its disabled owner.
+        d.window->winId();
+        auto* owner = static_cast<QWidget*>(d.owner->native());
+        owner->winId();
+        d.window->windowHandle()->setTransientParent(owner->windowHandle());
+        new OwnedInFront(d.window, owner);
+    }
     centre();
     if (!d.resized) {
         d.resized = true;
@@ -138,6 +240,7 @@ void Form::Show() {
         if (!isLoaded()) return;
     }
     d.window->show();
+    new CentreByFrame(d.window);
     // Without a window manager the frame is known only now; keep it centred.
     centre();
     // The first control in tab order takes the focus.
@@ -151,16 +254,10 @@ void Form::Show() {
 
 void Form::centre() {
     Impl& d = *impl_;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
+    if (!QGuiApplication::primaryScreen()) return;
     // QWidget::move places a window's frame; the frame's size includes margins.
     d.window->winId();
-    QMargins margins;
-    if (QWindow* handle = d.window->windowHandle()) margins = handle->frameMargins();
-    const QSize frame = d.window->size().grownBy(margins);
-    const QRect area = screen->geometry();
-    const QPoint topLeft(area.x() + (area.width() - frame.width()) / 2,
-                         area.y() + (area.height() - frame.height()) / 2);
+    const QPoint topLeft = centredFrameTopLeft(d.window);
     if (d.window->frameGeometry().topLeft() != topLeft || !d.window->isVisible()) {
         d.window->move(topLeft);
     }
@@ -244,6 +341,8 @@ void Form::setPicture(const PartialPicture& picture) {
     impl_->picture = picture;
     if (impl_->clientArea) impl_->clientArea->setPicture(picture);
 }
+
+void Form::setOwner(Form* owner) { impl_->owner = owner; }
 
 void Form::setIcon(const std::vector<Picture>& sizes) {
     QIcon icon;
