@@ -7,8 +7,9 @@ namespace tk {
 
 class Form;
 
-// Shows text in a small window-modal message box over owner, with an OK
-// button, and returns at once; the box closes itself when the user presses OK.
-void showMessage(Form& owner, const Text& text);
+// Shows text in a small window-modal message box titled title over owner,
+// with the system's OK button, and returns at once; the box closes itself
+// when the user presses OK.
+void showMessage(Form& owner, const Text& title, const Text& text);
 
 }  // namespace tk

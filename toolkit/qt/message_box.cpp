@@ -1,5 +1,6 @@
 #include "toolkit/message_box.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -8,10 +9,19 @@
 
 namespace tk {
 
-void showMessage(Form& owner, const Text& text) {
+namespace {
+
+// The button's text as Korean systems show it, even where Qt's Korean
+// translations are not installed.
+constexpr char16_t kOkText[] = u"확인";
+
+}  // namespace
+
+void showMessage(Form& owner, const Text& title, const Text& text) {
     QWidget* parent = owner.isLoaded() ? qt::nativeWidget(owner) : nullptr;
-    auto* box = new QMessageBox(QMessageBox::Warning, qt::toQString(owner.caption()),
-                                qt::toQString(text), QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(QMessageBox::Warning, qt::toQString(title), qt::toQString(text),
+                                QMessageBox::Ok, parent);
+    box->button(QMessageBox::Ok)->setText(QString::fromUtf16(kOkText));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box->open();
