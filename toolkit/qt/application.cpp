@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QRawFont>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "toolkit/paths.h"
+#include "toolkit/qt/desktop_session.h"
 #include "toolkit/qt/native.h"
 
 namespace tk {
@@ -36,6 +40,7 @@ bool contains(const std::vector<Text>& list, const Text& item) {
 
 struct Application::Native {
     std::unique_ptr<QApplication> app;
+    QTranslator translator;
     std::map<Text, FaceRule> faceRules;
     std::map<QString, int> registeredWeights;  // family -> weight of its registered file
     int loadedForms = 0;
@@ -53,7 +58,17 @@ struct Application::Native {
 };
 
 Application::Application(int& argc, char** argv) : native_(std::make_unique<Native>()) {
+    // X11 where an X server answers, and the running input method: both are
+    // read once, when the application object is made.
+    qt::applySessionSettings();
     native_->app = std::make_unique<QApplication>(argc, argv);
+    // Qt's own texts (the message box's button, a text box's menu) in Korean,
+    // like every text of the game, whatever the system's language.
+    if (native_->translator.load(QLocale(QLocale::Korean), QStringLiteral("qtbase"),
+                                 QStringLiteral("_"),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&native_->translator);
+    }
     // Pictures, decoders and font files each take a block of their own that
     // goes back to the system when freed. Left to itself, the allocator
     // raises this limit after the first large block is freed and keeps
