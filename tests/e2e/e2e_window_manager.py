@@ -38,6 +38,7 @@ from e2e_program import (EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0, MAIN_CLIENT, 
 MAIN_CAPTION = "새싹 점프"
 EDITOR_CAPTION = "새싹 점프 3번 데이타 설정창"
 EDITED_STAGE = 2
+EDITOR_STILL_TOP = 200  # the editor's rows below its word boxes
 TYPED_WORD = "focus"  # typed without a click first: it lands where the focus is
 
 # How each window manager is started; a private session bus where one is needed.
@@ -107,6 +108,20 @@ def frame_extents(desktop, window):
     return tuple(int(v) for v in text.split("=", 1)[1].split(","))
 
 
+def client_geometry(desktop, window):
+    """(x, y, width, height) of a window's client area on the screen. xdotool's
+    geometry is off by the frame for a window inside a window manager's frame;
+    xwininfo's absolute position is not."""
+    out = subprocess.run([session.tool("xwininfo"), "-id", str(window)], env=desktop.env(),
+                         stdout=subprocess.PIPE, text=True, check=True).stdout
+    values = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
 def wm_state(desktop, window):
     text = prop(desktop, window, "WM_STATE")
     for state in ("Iconic", "Normal", "Withdrawn"):
@@ -151,7 +166,7 @@ class Scenario:
         self.p.start()
         logo = self.wait_for(lambda: [w for w in self.d.windows("--onlyvisible", "--pid",
                                                                   str(self.p.proc.pid))
-                                      if self.d.geometry(w)[2:4] == (642, 482)], 5)
+                                      if client_geometry(self.d, w)[2:4] == (642, 482)], 5)
         self.c.require(bool(logo), "the logo window appears", "a mapped 642 x 482 window", "none",
                        {"no-logo": self.d.screenshot})
         types = prop(self.d, logo[0], "_NET_WM_WINDOW_TYPE")
@@ -160,7 +175,7 @@ class Scenario:
 
     def main_window(self):
         found = self.wait_for(lambda: [w for w in self.find(MAIN_CAPTION)
-                                       if self.d.geometry(w)[2:4] == MAIN_CLIENT], 8)
+                                       if client_geometry(self.d, w)[2:4] == MAIN_CLIENT], 8)
         self.c.require(bool(found), "the main window appears", "a 1024 x 768 window 새싹 점프",
                        "none", {"no-main": self.d.screenshot})
         self.main = found[0]
@@ -178,7 +193,7 @@ class Scenario:
                       "in _NET_CLIENT_LIST, without _NET_WM_STATE_SKIP_TASKBAR",
                       f"listed: {self.main in listed}; state: {state.strip()}")
 
-        x, y, w, h = self.d.geometry(self.main)
+        x, y, w, h = client_geometry(self.d, self.main)
         self.origin = (x, y)
         extents = frame_extents(self.d, self.main)
         if extents:
@@ -220,7 +235,7 @@ class Scenario:
         self.c.expect(focused, "the editor opens with the keyboard focus",
                       f"_NET_ACTIVE_WINDOW {hex(editor)}", hex(active_window(self.d) or 0),
                       {"editor-focus": self.d.screenshot})
-        ex, ey, ew, eh = self.d.geometry(editor)
+        ex, ey, ew, eh = client_geometry(self.d, editor)
         self.c.expect((ew, eh) == EDITOR_CLIENT, "the editor's client area is 517 x 413",
                       "517 x 413", f"{ew} x {eh}")
 
@@ -239,7 +254,9 @@ class Scenario:
         stacking = client_list(self.d, "_NET_CLIENT_LIST_STACKING")
         on_top = editor in stacking and self.main in stacking and \
             stacking.index(editor) > stacking.index(self.main)
-        same = after.crop(ex, ey, ew, eh).rgb == before.crop(ex, ey, ew, eh).rgb
+        # Below the word boxes, where no caret blinks.
+        band = (ex, ey + EDITOR_STILL_TOP, ew, eh - EDITOR_STILL_TOP)
+        same = after.crop(*band).rgb == before.crop(*band).rgb
         self.c.expect(on_top and same, "the editor stays in front of the clicked main window",
                       "editor above the main window, its pixels unchanged",
                       f"above: {on_top}; pixels unchanged: {same}",
@@ -265,7 +282,7 @@ class Scenario:
         self.click(self.origin, centre(STAGE_BOX_3), button=3)
         found = self.wait_for(lambda: self.find(EDITOR_CAPTION), 5)
         self.c.require(bool(found), "the editor opens again", EDITOR_CAPTION, "none")
-        ex, ey, _, _ = self.d.geometry(found[0])
+        ex, ey, _, _ = client_geometry(self.d, found[0])
         self.click((ex, ey), centre(EDITOR_SAVE))
         box = self.wait_for(lambda: [w for w in self.find(MAIN_CAPTION) if w != self.main], 5)
         time.sleep(0.5)
@@ -305,7 +322,7 @@ def main():
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)
     checks = Checks(args.artifacts)
-    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "xprop", WINDOW_MANAGERS[args.wm][0]):
+    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "xprop", "xwininfo", WINDOW_MANAGERS[args.wm][0]):
         session.tool(name)
 
     with session.Desktop() as desktop:
