@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --play
 bash scripts/build.sh
-exec build/app/skyjump
+exec build/app/skyjump "$@"
