@@ -134,11 +134,17 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     constexpr int kMostParts = 4;
     const QRect whole(QPoint(0, 0), toQSize(picture_.size));
     const QRegion& region = event->region();
+    // Made in bands of rows: a part and its decoding buffers stay small, so a
+    // whole-window repaint does not raise the program's peak memory.
+    constexpr int kBandRows = 192;
     auto draw = [&](const QRect& r) {
         const QRect need = r & whole;
-        if (need.isEmpty()) return;
-        const Picture part = picture_.part(toRect(need));
-        if (!part.isNull()) p.drawImage(need.topLeft(), wrap(part));
+        for (int top = need.top(); top <= need.bottom(); top += kBandRows) {
+            const QRect band(need.left(), top, need.width(),
+                             std::min(kBandRows, need.bottom() + 1 - top));
+            const Picture part = picture_.part(toRect(band));
+            if (!part.isNull()) p.drawImage(band.topLeft(), wrap(part));
+        }
     };
     if (region.rectCount() <= kMostParts) {
         for (const QRect& r : region) draw(r);
