@@ -13,19 +13,8 @@ bash scripts/install-deps.sh
 # dpkg-shlibdeps (dpkg-dev) finds the library dependencies; ImageMagick takes
 # the 32 pixel icon out of icon.ico; the checkers look at the result.
 PACKAGING=(dpkg-dev file imagemagick desktop-file-utils appstream lintian)
-missing=()
-for pkg in "${PACKAGING[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$pkg")
-  fi
-done
-if ((${#missing[@]})); then
-  SUDO=""
-  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/install-missing.sh"
+install_missing "${PACKAGING[@]}"
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DBUILD_TESTING=OFF -DSKYJUMP_BENCH=OFF "$@"
