@@ -22,6 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import session  # noqa: E402
+from session import wait_for  # noqa: E402
 from e2e_program import (EDITOR_SAVE, EDITOR_WORD0, MAIN_CLIENT, STAGE_BOX_3, STAGES,  # noqa: E402
                          Abort, Checks, Program, centre, cp949, stage_file_bytes)
 
@@ -148,15 +149,6 @@ class ImProgram(Program):
                                      stdout=open(self.log_path, "wb"), stderr=subprocess.STDOUT,
                                      preexec_fn=session._die_with_parent)
         return self.proc.pid
-
-
-def wait_for(condition, timeout, step=0.1):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 def scenario(desktop, program, checks, artifacts, framework):

@@ -215,12 +215,7 @@ class Scenario:
                 and s.get("sample_specification", "").startswith("float32")]
 
     def wait_for(self, condition, timeout, step=0.1):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value or time.monotonic() > deadline:
-                return value
-            time.sleep(step)
+        return session.wait_for(condition, timeout, step)
 
     # ------------------------------------------------------------ steps
 

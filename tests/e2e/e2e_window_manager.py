@@ -149,12 +149,7 @@ class Scenario:
         image.save_png(os.path.join(self.artifacts, f"{self.wm.name}-{name}.png"))
 
     def wait_for(self, condition, timeout, step=0.1):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value or time.monotonic() > deadline:
-                return value
-            time.sleep(step)
+        return session.wait_for(condition, timeout, step)
 
     def find(self, caption):
         return self.d.windows("--onlyvisible", "--name", f"^{caption}$")

@@ -146,6 +146,16 @@ def differing_pixels(a, b, threshold=40):
     return counts
 
 
+def wait_for(condition, timeout, step=0.1):
+    """Polls condition until it gives a true value or timeout seconds pass; its last value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
 # ---------------------------------------------------------------- servers
 
 
