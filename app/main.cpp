@@ -4,18 +4,18 @@
 #include "data/stage_location.h"
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
-#include "toolkit/pulse/pulse_sound_system.h"
+#include "toolkit/sound.h"
 #include "toolkit/text.h"
 
 int main(int argc, char** argv) {
     tk::Application application(argc, argv);
-    tk::PulseSoundSystem sound;
+    const auto sound = tk::makeSoundSystem();
     const tk::Text appFolder = application.appFolder();
     // A stage file named on the command line (a double-clicked one) is played instead.
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(tk::fromUtf8(argv[i]));
     app::Program program(
-        application, sound, appFolder,
+        application, *sound, appFolder,
         stagefile::chooseStageFile(tk::nativePathFromProgram(appFolder), arguments));
     program.Start();
     return application.exec();

@@ -23,6 +23,9 @@ namespace tk {
 // that form's dialog.
 enum class FrameStyle { BorderOnly, ToolWindow };
 
+// The keys a form hears; every other key is Other.
+enum class Key { Other, Enter, Space, PageDown, PageUp, Left, Right, Escape, F11 };
+
 class Form {
   public:
     Form();
@@ -61,6 +64,16 @@ class Form {
     // there, and activating the (usually disabled) owner brings it forward.
     // Set before Show; it lasts until the unload.
     void setOwner(Form* owner);
+    // Lets the user show the form full screen: its client area scaled to the
+    // whole screen the window is on, by the largest factor that fits, shape
+    // kept, centred on black (see Letterbox), input mapped back to client
+    // pixels. F11 and a double click on the title bar toggle it, Esc leaves
+    // it. A form allowed full screen whose framed window does not fit its
+    // screen's work area opens full screen. For a ToolWindow without owner.
+    void setFullScreenAllowed(bool allowed);
+    // Enters or leaves full screen; before Show it sets how the form opens.
+    void setFullScreen(bool on);
+    bool isFullScreen() const;
 
     // The client area, to create controls in. Only while loaded.
     Container& client();
@@ -89,6 +102,9 @@ class Form {
     virtual void Design() {}
     virtual void Form_Load() {}
     virtual void Form_Resize() {}
+    // A key pressed while the form is enabled and has the keyboard, other
+    // than the toolkit's own (F11, and Esc in full screen).
+    virtual void Form_KeyDown(Key key) { (void)key; }
     // Set cancel to a non-zero value to keep the form loaded.
     virtual void Form_Unload(Int16& cancel) { (void)cancel; }
 

@@ -2,6 +2,7 @@
 // The platform's sound services, in the shape the game calls them: a wave
 // call for short effects and a media command-string call for the tune.
 
+#include <memory>
 #include <string>
 
 namespace tk {
@@ -32,5 +33,8 @@ class SoundSystem {
     // "play mp repeat", "stop mp ", "close mp ".
     virtual MediaStatus sendMediaCommand(const std::u16string& command) = 0;
 };
+
+// The platform's sound system; each sound backend defines it.
+std::unique_ptr<SoundSystem> makeSoundSystem();
 
 }  // namespace tk

@@ -318,4 +318,6 @@ MediaStatus PulseSoundSystem::sendMediaCommand(const std::u16string& command) {
     return MediaStatus::Ok;
 }
 
+std::unique_ptr<SoundSystem> makeSoundSystem() { return std::make_unique<PulseSoundSystem>(); }
+
 }  // namespace tk
