@@ -26,7 +26,9 @@ PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix 
   libstb-dev zip)
 # The 64-bit Wine only: no i386 architecture, no wine32. locales: the Korean
 # locale's sources, which the tests build a locale from.
-((with_wine)) && PACKAGES+=(wine wine64 locales)
+# GStreamer's base and good plugins: Wine's MCI decodes the MP3 tune with them.
+((with_wine)) && PACKAGES+=(wine wine64 locales gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good)
 
 source "$(dirname "${BASH_SOURCE[0]}")/install-missing.sh"
 install_missing "${PACKAGES[@]}"
