@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the 64-bit Windows tree (build-win64/) and runs its tests under Wine
 # twice: with Wine's default code page 1252 and with the Korean code page 949,
-# so a test that passes only with one of them shows. Needs no display and no
-# terminal, runs as root, and leaves no Wine process behind.
-# Extra arguments go to ctest (for example -R data).
+# so a test that passes only with one of them shows. Then, when no arguments
+# were given, the end-to-end test under Wine on a private Xvfb, in both
+# locales (tests/e2e/e2e_wine.py): the game when build-win64/app/skyjump.exe
+# exists, otherwise the harness's own mechanics on the timer benchmark's
+# window. Needs no display and no terminal, runs as root, and leaves no Wine
+# process behind. Failing screenshots go to build-win64/e2e-artifacts/.
+# Extra arguments go to ctest (for example -R data), and skip the end-to-end test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -98,6 +102,26 @@ run_pass "code page 1252" 1252 C.UTF-8
 run_pass "code page 949" 949 ko_KR.UTF-8
 
 stop_wineserver
+
+# run_e2e: the program on a private desktop under Wine, in both locales.
+run_e2e() {
+  source "$ROOT/scripts/install-missing.sh"
+  install_missing python3 imagemagick xvfb xdotool x11-utils pulseaudio pulseaudio-utils
+  local args=()
+  if [[ ! -f $BUILD_DIR/app/skyjump.exe ]]; then
+    echo "no $BUILD_DIR/app/skyjump.exe: the harness runs on the timer benchmark's window"
+    cmake -S bench/windows -B "$BUILD_DIR/bench-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/x86_64-w64-mingw32.cmake" >/dev/null
+    cmake --build "$BUILD_DIR/bench-windows" >/dev/null
+    args=(--mechanics)
+  fi
+  echo "== end-to-end under Wine"
+  python3 tests/e2e/e2e_wine.py "${args[@]}" </dev/null || failed+=("end-to-end")
+}
+if ((${#ctest_args[@]} == 0)); then
+  timed "end-to-end under Wine" run_e2e
+fi
+
 echo "== times"
 printf '%s\n' "${timings[@]}"
 if ((${#failed[@]})); then

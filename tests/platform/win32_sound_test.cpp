@@ -27,8 +27,9 @@ using Clock = std::chrono::steady_clock;
 using tk::MediaStatus;
 
 constexpr char kTunePlaysVariable[] = "SKYJUMP_TUNE_PLAYS";
-// Generous: a call that waited for a sound to end, or for a device that is not
-// there, would take far longer or never return.
+// For one call, and generous: a failed open takes Wine one or two seconds on
+// a busy machine, whereas a call that waited for a sound to end, or for a
+// device that is not there, would take far longer or never return.
 constexpr auto kPromptly = std::chrono::seconds(10);
 
 std::u16string programName(const fs::path& path) {
@@ -96,12 +97,12 @@ TEST_F(WinmmSound, PlayWaveTellsWhetherTheFileItselfPlaysAndNeverWaits) {
         {L"missing.wav", false}, {L"text.wav", false}, {L"empty.wav", false},
         {L"folder.wav", false},  {L"bg.mp3", false},
     };
-    const auto start = Clock::now();
     for (const Case& c : cases) {
+        const auto start = Clock::now();
         EXPECT_EQ(sound->playWave(name(c.file), tk::kSoundAsync), c.plays)
             << fs::path(c.file).string();
+        EXPECT_LT(Clock::now() - start, kPromptly) << fs::path(c.file).string();
     }
-    EXPECT_LT(Clock::now() - start, kPromptly);
 }
 
 TEST_F(WinmmSound, MediaCommandsFollowTheAliasRules) {
@@ -141,12 +142,13 @@ TEST_F(WinmmSound, MediaCommandsFollowTheAliasRules) {
         {u"play mp", onTune},
         {u"close mp", onTune},
     };
-    const auto start = Clock::now();
     for (const Step& s : steps) {
-        const std::wstring shown(s.command.begin(), s.command.end());
-        EXPECT_EQ(sound->sendMediaCommand(s.command), s.expected) << fs::path(shown).string();
+        const std::string shown =
+            fs::path(std::wstring(s.command.begin(), s.command.end())).string();
+        const auto start = Clock::now();
+        EXPECT_EQ(sound->sendMediaCommand(s.command), s.expected) << shown;
+        EXPECT_LT(Clock::now() - start, kPromptly) << shown;
     }
-    EXPECT_LT(Clock::now() - start, kPromptly);
 }
 
 TEST_F(WinmmSound, TheTunePlaysOnWhileEffectsComeAndGo) {

@@ -1,0 +1,460 @@
+#!/usr/bin/env python3
+"""End-to-end test of the Windows program under Wine.
+
+Runs the built skyjump.exe on a private Xvfb with a private PulseAudio null
+sink (Wine plays into it), from a copy of its application folder, once with
+Wine's default locale (code page 1252) and once with the Korean one (949), and
+plays it as the Linux test does (e2e_program.py): the logo, the main window
+two seconds later, a run and a jump, the answer and score panels, the stage
+editor with Korean typed through X and saved in code page 949 with CR LF, a
+save that fails on a full disk (a message, the words kept, the file unchanged,
+then saved once there is room), and END. Failing screenshots are kept in the
+artifacts folder.
+
+With --mechanics it drives the Windows timer benchmark's window instead
+(bench/windows): the same desktop, Wine session, launch, window lookup by
+name and process, screenshots and exit status, for when there is no
+skyjump.exe yet.
+
+Usage: e2e_wine.py --app-dir build-win64/app --pictures assets/pictures
+                   --artifacts build-win64/e2e-artifacts [--locale default|korean|both]
+       e2e_wine.py --mechanics --bench-exe build-win64/bench-windows/tick_jitter.exe
+                   --artifacts build-win64/e2e-artifacts [--locale ...]
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import e2e_program  # noqa: E402
+import session  # noqa: E402
+import wine_session  # noqa: E402
+import xprobe  # noqa: E402
+from e2e_program import (EDITED_STAGE, EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0,  # noqa: E402
+                         LOGO_BORDER, LOGO_CLIENT, LOGO_MS, LOGO_MS_TOLERANCE, MAIN_CLIENT,
+                         PICTURE_TOLERANCE, STAGES, TYPED_WORD, Abort, Checks, centre, cp949,
+                         stage_file_bytes)
+from session import differing_pixels, mean_difference  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD_DIR = os.path.join(ROOT, "build-win64")
+PROGRAM_TITLE = "새싹 점프"
+# Application folders with a blank, and in the Korean pass a Korean name, as
+# classroom PCs have.
+APP_FOLDERS = {"default": "app folder", "korean": "새싹 점프 폴더"}
+# Room left on the application folder's own small disk beyond what it holds.
+DISK_SLACK = 1024 * 1024
+BENCH_TITLE = "Skyjump tick bench"
+BENCH_CLIENT = (640, 480)
+
+
+def client_of(outer, client_size):
+    """The client rectangle of a window whose frame Wine draws itself (no
+    window manager): equal borders left, right and bottom, the title bar above.
+    None when the outer size cannot hold that client."""
+    x, y, w, h = outer[:4]
+    cw, ch = client_size
+    border = (w - cw) // 2
+    if w < cw or (w - cw) % 2 or h - ch < border:
+        return None
+    return x + border, y + h - ch - border, cw, ch
+
+
+def centred_how(outer, client):
+    """Which of the window and its client area is centred on the screen, or None."""
+    sw, sh = session.SCREEN_WIDTH, session.SCREEN_HEIGHT
+
+    def centred(rect):
+        x, y, w, h = rect[:4]
+        return abs(x - (sw - w) // 2) <= 1 and abs(y - (sh - h) // 2) <= 1
+    if centred(outer):
+        return "the window"
+    if client and centred(client):
+        return "its client area"
+    return None
+
+
+class WineProgram:
+    """A Windows program started under Wine from a copy of its application folder,
+    the folder on a small disk of its own where the system allows mounting one."""
+
+    def __init__(self, wine, app_dir, work, folder_name, exe_name="skyjump.exe", args=(),
+                 only=None):
+        self.wine = wine
+        self.exe_name = exe_name
+        self.args = list(args)
+        self.folder = os.path.join(work, folder_name)
+        os.makedirs(self.folder)
+        files = [name for name in os.listdir(app_dir)
+                 if os.path.isfile(os.path.join(app_dir, name))
+                 and not name.endswith((".a", ".cmake")) and name != "CTestTestfile.cmake"
+                 and (only is None or name in only)]
+        size = sum(os.path.getsize(os.path.join(app_dir, n)) for n in files)
+        self.own_disk = subprocess.run(
+            ["mount", "-t", "tmpfs", "-o", f"size={size + DISK_SLACK}", "tmpfs", self.folder],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        for name in files:
+            shutil.copy2(os.path.join(app_dir, name), self.folder)
+        self.stage_file = os.path.join(self.folder, "FF.wpx")
+        self.filler = os.path.join(self.folder, "filler")
+        self.log_path = os.path.join(work, "program.log")
+        self.proc = None
+
+    def start(self):
+        self.proc = self.wine.start(os.path.join(self.folder, self.exe_name), self.args,
+                                    cwd=self.folder, log_path=self.log_path)
+        return self.proc.pid
+
+    def fill_disk(self):
+        """Fills the folder's disk to the last byte; False without a disk of its own."""
+        if not self.own_disk:
+            return False
+        chunk = b"\0" * 65536
+        with open(self.filler, "wb", buffering=0) as f:
+            for size in (65536, 4096, 1):
+                try:
+                    while True:
+                        f.write(chunk[:size])
+                except OSError:
+                    pass
+        return True
+
+    def free_disk(self):
+        if os.path.exists(self.filler):
+            os.remove(self.filler)
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    def release(self):
+        """Unmounts the folder's disk once nothing uses it any more."""
+        if self.own_disk:
+            subprocess.run(["umount", "-l", self.folder], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            self.own_disk = False
+
+    def log(self):
+        try:
+            with open(self.log_path, errors="replace") as f:
+                return f.read()[-2000:]
+        except OSError:
+            return ""
+
+
+class WineScenario(e2e_program.Scenario):
+    """The Linux scenario with the differences of a program under Wine: Wine
+    draws the frames of captioned windows itself, so the client area lies
+    inside the X window; a Windows program centres its window, frame and all."""
+
+    def window_named(self, caption):
+        found = self.d.windows("--onlyvisible", "--name", f"^{caption}$")
+        return found
+
+    def logo_then_main(self):
+        with xprobe.wait_for_display(self.d.display) as x:
+            x.watch_top_levels()
+            pid = self.p.start()
+            logo = main = logo_gone = None
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not (main and logo_gone):
+                for event in x.events(0.1):
+                    if event.kind == "map" and x.window_pid(event.window) == pid:
+                        geo = x.geometry(event.window)
+                        if not geo:
+                            continue
+                        if geo[2:4] == (LOGO_CLIENT[0] + 2 * LOGO_BORDER,
+                                        LOGO_CLIENT[1] + 2 * LOGO_BORDER) and not logo:
+                            logo = (event.window, event.at)
+                            self.check_logo(event.window)
+                        elif client_of(geo, MAIN_CLIENT) and not main:
+                            main = (event.window, event.at)
+                    elif event.kind in ("unmap", "destroy") and logo and event.window == logo[0]:
+                        logo_gone = logo_gone or event.at
+                if self.p.proc.poll() is not None:
+                    break
+        self.c.require(logo is not None, "the logo window appears",
+                       "a 642 x 482 window of the program mapped within 20 s",
+                       f"none (exit status {self.p.proc.poll()}; log: {self.p.log()!r})",
+                       {"no-logo": self.d.screenshot})
+        self.c.require(main is not None, "the main window appears after the logo",
+                       "a window of the program around a 1024 x 768 client area", "none",
+                       {"no-main": self.d.screenshot})
+        interval = (main[1] - logo[1]) * 1000
+        self.c.expect(abs(interval - LOGO_MS) <= LOGO_MS_TOLERANCE,
+                      "the main window opens two seconds after the logo",
+                      f"{LOGO_MS} ms +- {LOGO_MS_TOLERANCE}", f"{interval:.0f} ms", measured=True)
+        self.c.expect(logo_gone is not None and logo_gone - main[1] < 1.0,
+                      "the logo window goes when the main window comes",
+                      "logo unmapped within 1 s of the main window",
+                      "still mapped" if logo_gone is None
+                      else f"{(logo_gone - main[1]) * 1000:.0f} ms later")
+
+    def main_window(self):
+        found = session.wait_for(lambda: self.window_named(PROGRAM_TITLE), 5)
+        self.c.require(bool(found), f"the main window is found by its caption {PROGRAM_TITLE}",
+                       "one visible window so named", "none", {"main-caption": self.d.screenshot})
+        outer = self.d.geometry(found[0])
+        client = client_of(outer, MAIN_CLIENT)
+        self.c.require(client is not None, "the main window's client area is 1024 x 768",
+                       "a frame around 1024 x 768", f"a window of {outer[2]} x {outer[3]}")
+        how = centred_how(outer, client)
+        self.c.expect(how is not None, "the main window is centred",
+                      "the window or its client area centred on the screen",
+                      f"{how or 'neither'}: window at {outer[0]},{outer[1]}, "
+                      f"{outer[2]} x {outer[3]}", {"main-position": self.d.screenshot},
+                      measured=True)
+        self.main = client[:2]
+        time.sleep(0.3)
+        shot = self.d.screenshot()
+        client_image = shot.crop(*client)
+        background = self.picture("bg_main.jpg")
+        for name, rect in (("right-hand column", (746, 0, 278, 768)),
+                           ("stage numbers", (0, 626, 746, 142))):
+            diff = mean_difference(client_image.crop(*rect), background.crop(*rect))
+            self.c.expect(diff <= PICTURE_TOLERANCE, f"the main window shows its background: {name}",
+                          f"mean difference to bg_main.jpg <= {PICTURE_TOLERANCE}", f"{diff:.1f}",
+                          {"main-background": shot})
+        field = self.field(shot)
+        field_picture = self.picture("field.jpg")
+        diff = mean_difference(field, field_picture)
+        self.c.expect(diff <= PICTURE_TOLERANCE, "the play field shows the field picture at 58,56",
+                      f"mean difference to field.jpg <= {PICTURE_TOLERANCE}", f"{diff:.1f}",
+                      {"main-field": shot})
+        rows = differing_pixels(self.band(field), self.band(field_picture), threshold=60)
+        self.c.expect(max(rows) < 10, "no runner before START",
+                      "the ground band as in field.jpg", f"a row with {max(rows)} changed pixels",
+                      {"runner-before-start": shot})
+        self.clean_field = field
+
+    def editor(self):
+        self.click(self.main, centre(e2e_program.STAGE_BOX_3), button=3)
+        caption = f"{PROGRAM_TITLE} {EDITED_STAGE + 1}번 데이타 설정창"
+        found = session.wait_for(lambda: self.window_named(caption), 5)
+        self.c.require(bool(found), "a right press on 3 opens the stage editor",
+                       f"a window captioned {caption}", "none", {"no-editor": self.d.screenshot})
+        editor_window = found[0]
+        outer = self.d.geometry(editor_window)
+        client = client_of(outer, EDITOR_CLIENT)
+        self.c.require(client is not None, "the editor's client area is 517 x 413",
+                       "a frame around 517 x 413", f"a window of {outer[2]} x {outer[3]}",
+                       {"editor": self.d.screenshot})
+        how = centred_how(outer, client)
+        self.c.expect(how is not None, "the editor is centred",
+                      "the window or its client area centred on the screen",
+                      f"{how or 'neither'}: window at {outer[0]},{outer[1]}",
+                      {"editor-position": self.d.screenshot}, measured=True)
+        editor = client[:2]
+
+        original = open(self.p.stage_file, "rb").read()
+        self.click(editor, centre(EDITOR_WORD0))
+        self.d.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        self.d.xdotool("type", "--delay", "60", TYPED_WORD)
+        time.sleep(0.3)
+        typed = self.d.screenshot()
+
+        # A save that cannot reach the file: a message, the editor kept open
+        # with the words, the file as it was.
+        if self.p.fill_disk():
+            before = set(self.window_named(PROGRAM_TITLE))
+            self.click(editor, centre(EDITOR_SAVE))
+            boxes = session.wait_for(lambda: set(self.window_named(PROGRAM_TITLE)) - before, 5)
+            self.c.expect(bool(boxes), "a save on a full disk shows a message",
+                          f"a new window captioned {PROGRAM_TITLE}", "none",
+                          {"full-disk-save": self.d.screenshot})
+            self.c.expect(bool(self.window_named(caption)), "the failed save keeps the editor open",
+                          "the editor still shown", "gone", {"full-disk-editor": self.d.screenshot})
+            self.c.expect(open(self.p.stage_file, "rb").read() == original,
+                          "the failed save leaves the stage file as it was",
+                          f"{len(original)} bytes unchanged", "changed")
+            self.p.free_disk()
+            if boxes:
+                box = sorted(boxes)[0]
+                bx, by, bw, bh = self.d.geometry(box)[:4]
+                shot = self.d.screenshot()
+                shot.crop(bx, by, bw, bh).save_png(
+                    os.path.join(self.c.artifacts, "full-disk-message.png"))
+                # OK is the box's default button.
+                self.d.xdotool("key", "Return")
+                self.c.expect(bool(session.wait_for(lambda: box not in self.window_named(
+                    PROGRAM_TITLE), 5)), "Return closes the message", "the box gone",
+                    "still shown", {"message-after-return": self.d.screenshot})
+        else:
+            print("skip - a save on a full disk: no disk of its own could be mounted "
+                  "(needs root and a system that allows mounting tmpfs)", flush=True)
+
+        self.click(editor, centre(EDITOR_SAVE))
+        closed = session.wait_for(lambda: not self.window_named(caption), 5)
+        self.c.expect(closed, "저장하기 closes the editor", "the editor window gone",
+                      "still open", {"editor-after-save": self.d.screenshot})
+        fields = STAGES[EDITED_STAGE].split(";")
+        fields[1] = TYPED_WORD
+        stages = list(STAGES)
+        stages[EDITED_STAGE] = ";".join(fields)
+        expected = stage_file_bytes(stages)
+        actual = open(self.p.stage_file, "rb").read()
+        saved_line = actual.split(b"\r\n")[EDITED_STAGE] if b"\r\n" in actual else actual
+        self.c.expect(actual == expected,
+                      "the Korean word typed through X is saved in the stage file",
+                      f"line 3 {cp949(stages[EDITED_STAGE]).hex(' ')} "
+                      f"({stages[EDITED_STAGE]}), the file in code page 949 with CR LF",
+                      f"line 3 {saved_line.hex(' ')} "
+                      f"({saved_line.decode('cp949', errors='replace')}); file of {len(actual)} "
+                      f"bytes, expected {len(expected)}", {"typed": typed})
+
+    def run(self):
+        self.logo_then_main()
+        self.main_window()
+        self.start_run()
+        self.jump()
+        self.answer_panel()
+        self.score_panel()
+        self.editor()
+        self.end()
+
+
+class MechanicsScenario:
+    """The harness itself on the benchmark's window: launch, lookup, pictures, exit."""
+
+    def __init__(self, desktop, program, checks):
+        self.d = desktop
+        self.p = program
+        self.c = checks
+
+    def run(self):
+        with xprobe.wait_for_display(self.d.display) as x:
+            x.watch_top_levels()
+            pid = self.p.start()
+            mapped = None
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not mapped:
+                for event in x.events(0.1):
+                    if event.kind == "map" and x.window_pid(event.window) == pid:
+                        mapped = event.window
+                if self.p.proc.poll() is not None:
+                    break
+        self.c.require(mapped is not None, "the program's window is mapped, with its process id",
+                       "a window whose _NET_WM_PID is the Wine process", "none",
+                       {"no-window": self.d.screenshot})
+        found = session.wait_for(lambda: self.d.windows("--onlyvisible", "--name",
+                                                        f"^{BENCH_TITLE}$"), 5)
+        self.c.require(found == [mapped], "the window is found by its caption",
+                       f"the mapped window {mapped}", f"{found}", {"lookup": self.d.screenshot})
+        outer = self.d.geometry(mapped)
+        client = client_of(outer, BENCH_CLIENT)
+        self.c.require(client is not None, "the client area lies inside Wine's frame",
+                       f"a frame around {BENCH_CLIENT}", f"{outer}")
+        how = centred_how(outer, client)
+        self.c.expect(how == "the window", "the window is centred, frame and all",
+                      "the window centred", f"{how}: window at {outer}", measured=True)
+        # The colour changes with every tick and comes back every fourth.
+        shots = []
+        for _ in range(4):
+            time.sleep(0.12)
+            shots.append(self.d.screenshot().crop(*client))
+        colours = {shot.pixel(10, 10) for shot in shots}
+        self.d.screenshot().crop(*outer[:4]).save_png(
+            os.path.join(self.c.artifacts, f"bench-window-{self.p.wine.locale_name}.png"))
+        self.c.expect(len(colours) > 1, "the client area changes from tick to tick",
+                      "four screenshots 0.12 s apart, not all alike", f"colours {colours}",
+                      {f"tick-{i}": shot for i, shot in enumerate(shots)})
+        self.d.xdotool("mousemove", client[0] + 10, client[1] + 10, "click", 1)
+        self.d.xdotool("key", "Escape")
+        try:
+            status = self.p.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            status = None
+        self.c.expect(status == 0, "Escape ends the program with status 0",
+                      "exit status 0 within 5 s",
+                      "still running" if status is None else f"exit status {status}",
+                      {"after-escape": self.d.screenshot} if status is None else None)
+
+
+def run_locale(args, locale, checks):
+    print(f"== under Wine, locale {locale} "
+          f"(code page {wine_session.LOCALES[locale][1]})", flush=True)
+    with session.Desktop() as desktop, \
+            wine_session.WineSession(desktop, args.prefix, args.locales_dir, locale) as wine:
+        folder = APP_FOLDERS[locale]
+        if args.mechanics:
+            work_app = os.path.dirname(os.path.abspath(args.bench_exe))
+            exe_name = os.path.basename(args.bench_exe)
+            program = WineProgram(wine, work_app, desktop.root, folder, exe_name,
+                                  ["coalesced", "0", wine_session.windows_path(
+                                      os.path.join(desktop.root, "ticks.txt"))],
+                                  only=[exe_name])
+        else:
+            program = WineProgram(wine, args.app_dir, desktop.root, folder)
+            with open(program.stage_file, "wb") as f:
+                f.write(stage_file_bytes(STAGES))
+        try:
+            if args.mechanics:
+                MechanicsScenario(desktop, program, checks).run()
+            else:
+                WineScenario(desktop, program, args.pictures, checks).run()
+        except Abort:
+            pass
+        finally:
+            log = program.log()
+            program.stop()
+            wine.stop_server()
+            program.release()
+            if checks.failures and log:
+                with open(os.path.join(checks.artifacts, "program.log"), "a") as f:
+                    f.write(f"--- locale {locale}\n{log}\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app-dir", default=os.path.join(BUILD_DIR, "app"))
+    parser.add_argument("--pictures", default=os.path.join(ROOT, "assets", "pictures"))
+    parser.add_argument("--artifacts", default=os.path.join(BUILD_DIR, "e2e-artifacts"))
+    parser.add_argument("--prefix", default=os.path.join(BUILD_DIR, "wine-prefix"))
+    parser.add_argument("--locales-dir", default=os.path.join(BUILD_DIR, "locales"))
+    parser.add_argument("--locale", choices=["default", "korean", "both"], default="both")
+    parser.add_argument("--mechanics", action="store_true",
+                        help="drive the timer benchmark's window instead of the game")
+    parser.add_argument("--bench-exe",
+                        default=os.path.join(BUILD_DIR, "bench-windows", "tick_jitter.exe"))
+    args = parser.parse_args()
+
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
+    exe = args.bench_exe if args.mechanics else os.path.join(args.app_dir, "skyjump.exe")
+    if not os.path.isfile(exe):
+        print(f"no {exe}: nothing to test", file=sys.stderr)
+        return 1
+    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "iconv"):
+        session.tool(name)
+    session.tool("convert-im6.q16", "convert")
+    session.tool("import-im6.q16", "import")
+
+    shutil.rmtree(args.artifacts, ignore_errors=True)
+    os.makedirs(args.artifacts)
+    checks = Checks(args.artifacts)
+    locales = ["default", "korean"] if args.locale == "both" else [args.locale]
+    for locale in locales:
+        before = len(checks.failures)
+        run_locale(args, locale, checks)
+        checks.failures[before:] = [f"{what} ({locale})" for what in checks.failures[before:]]
+
+    print(f"{checks.passed} checks passed, {len(checks.failures)} failed")
+    if checks.failures:
+        print(f"screenshots and the program's output: {args.artifacts}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
