@@ -101,7 +101,7 @@ void playDefaultSound() {
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// The command's words after the verb, split at blanks; a quoted word is one.
+// The word after the verb, between blanks or, quoted, between the quotes.
 std::u16string secondWord(std::u16string_view command) {
     std::size_t i = 0;
     while (i < command.size() && isBlank(command[i])) ++i;
@@ -155,6 +155,7 @@ MediaStatus Win32SoundSystem::sendMediaCommand(const std::u16string& command) {
     const MCIERROR error = mciSendStringW(wide(command), nullptr, 0, nullptr);
     return mediaStatusFromMciError(error, opening);
 }
+
 bool isGameMediaVerb(std::u16string_view command) {
     std::size_t begin = 0;
     while (begin < command.size() && isBlank(command[begin])) ++begin;
