@@ -10,10 +10,13 @@ its standard deviation, and the 95th percentile and maximum of
 ticks unevenly).
 
 Tick logs of other programs (a game build with SKYJUMP_TICK_LOG_FILE, see
-bench/windows/tick_log.h) are summarised the same way with --log.
+bench/windows/tick_log.h) are summarised the same way with --log. --game-log
+FILE plays the game itself (build-win64/app/skyjump.exe, built to log its
+ticks to FILE): START, SECONDS of running, END, and summarises FILE.
 
 Usage: bench/windows/tick_jitter.py [--seconds N] [--rounds N] [--locale default|korean]
        bench/windows/tick_jitter.py --log FILE [FILE...]
+       bench/windows/tick_jitter.py --game-log FILE [--seconds N] [--locale ...]
 """
 
 import argparse
@@ -22,6 +25,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
@@ -83,16 +87,52 @@ def run_mode(wine, exe, mode, seconds, work):
     return read_log(log)
 
 
+def run_game(args):
+    """The game under Wine: logo, main window, START, some seconds of ticks, END."""
+    import e2e_program
+    import e2e_wine
+    with session.Desktop() as desktop, \
+            wine_session.WineSession(desktop, os.path.join(BUILD_DIR, "wine-prefix"),
+                                     os.path.join(BUILD_DIR, "locales"), args.locale) as wine, \
+            tempfile.TemporaryDirectory(prefix="skyjump-ticks-") as artifacts:
+        program = e2e_wine.WineProgram(wine, os.path.join(BUILD_DIR, "app"), desktop.root,
+                                       e2e_wine.APP_FOLDERS[args.locale])
+        checks = e2e_program.Checks(artifacts)
+        game = e2e_wine.WineScenario(desktop, program, os.path.join(ROOT, "assets", "pictures"),
+                                     checks)
+        try:
+            game.logo_then_main()
+            game.main_window()
+            game.click(game.main, e2e_program.centre(e2e_program.START))
+            time.sleep(args.seconds)
+            game.end()
+        finally:
+            program.stop()
+            wine.stop_server()
+            program.release()
+        if checks.failures:
+            raise RuntimeError(f"the game did not play through: {checks.failures}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seconds", type=int, default=20, help="length of each run")
     parser.add_argument("--locale", choices=sorted(wine_session.LOCALES), default="default")
     parser.add_argument("--rounds", type=int, default=1, help="runs of each mode, interleaved")
     parser.add_argument("--log", nargs="+", help="only summarise these tick logs")
+    parser.add_argument("--game-log", help="play the game, which logs its ticks to this file")
     args = parser.parse_args()
 
     if args.log:
         print_table([(os.path.basename(p), summary(read_log(p))) for p in args.log])
+        return 0
+
+    if args.game_log:
+        if os.path.exists(args.game_log):
+            os.remove(args.game_log)
+        run_game(args)
+        print(f"the game's tick under Wine, Xvfb, locale {args.locale}")
+        print_table([(f"game {args.seconds} s", summary(read_log(args.game_log)))])
         return 0
 
     exe = build_bench()
