@@ -171,5 +171,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return bench.log->write() ? 0 : 1;
+    return bench.log->flush() ? 0 : 1;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // Timestamps of a timer's ticks, taken with QueryPerformanceCounter on the
-// thread that handles them and written as text when the log ends: one tick a
-// line, microseconds since the first tick. bench/windows/tick_jitter.py reads
-// these files.
+// thread that handles them, written as text: one tick a line, microseconds
+// since the first tick. bench/windows/tick_jitter.py reads these files.
 //
 // The game's tick can log the same way: a build that defines
-// SKYJUMP_TICK_LOG_FILE (a file name, e.g. through a CMake cache variable)
-// makes one TickLog and calls tick() first thing in each tick handler. The
-// program itself reads no environment variable or command line for it.
+// SKYJUMP_TICK_LOG_FILE (a wide file name such as L"Z:\\tmp\\ticks.txt",
+// e.g. from a CMake cache variable) makes one TickLog, calls tick() first
+// thing in each 50 ms tick and flush() now and then (say every 20 ticks), so
+// that the file is whole however the program ends. The program itself reads
+// no environment variable or command line for it.
 
 #include <windows.h>
 
@@ -23,15 +24,20 @@ class TickLog {
     // Room for an hour of 20 ticks a second without reallocating while ticking.
     static constexpr std::size_t kReservedTicks = 20 * 3600;
 
-    explicit TickLog(std::wstring fileName) : fileName_(std::move(fileName)) {
+    explicit TickLog(const std::wstring& fileName) : file_(_wfopen(fileName.c_str(), L"w")) {
         LARGE_INTEGER frequency{};
         QueryPerformanceFrequency(&frequency);
         frequency_ = frequency.QuadPart;
         ticks_.reserve(kReservedTicks);
     }
-    ~TickLog() { write(); }
+    ~TickLog() {
+        flush();
+        if (file_) std::fclose(file_);
+    }
     TickLog(const TickLog&) = delete;
     TickLog& operator=(const TickLog&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
 
     void tick() {
         LARGE_INTEGER now{};
@@ -41,24 +47,21 @@ class TickLog {
 
     std::size_t count() const { return ticks_.size(); }
 
-    // Writes the file once; later calls do nothing. Whether it was written.
-    bool write() {
-        if (written_) return true;
-        written_ = true;
-        FILE* out = _wfopen(fileName_.c_str(), L"w");
-        if (!out) return false;
-        for (std::int64_t t : ticks_) {
-            const long long micros = (long long)((t - ticks_.front()) * 1000000 / frequency_);
-            std::fprintf(out, "%lld\n", micros);
+    // Writes the ticks not written yet; whether the file has them all.
+    bool flush() {
+        if (!file_) return false;
+        for (; written_ < ticks_.size(); ++written_) {
+            const std::int64_t elapsed = ticks_[written_] - ticks_.front();
+            std::fprintf(file_, "%lld\n", (long long)(elapsed * 1000000 / frequency_));
         }
-        return std::fclose(out) == 0;
+        return std::fflush(file_) == 0;
     }
 
   private:
-    std::wstring fileName_;
+    std::FILE* file_;
     std::int64_t frequency_ = 1;
     std::vector<std::int64_t> ticks_;
-    bool written_ = false;
+    std::size_t written_ = 0;
 };
 
 }  // namespace bench

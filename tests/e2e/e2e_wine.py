@@ -158,6 +158,10 @@ class WineScenario(e2e_program.Scenario):
     draws the frames of captioned windows itself, so the client area lies
     inside the X window; a Windows program centres its window, frame and all."""
 
+    def keep(self, name, image):
+        """Keeps a screenshot for a person to look at, failing or not."""
+        image.save_png(os.path.join(self.c.artifacts, f"{name}-{self.p.wine.locale_name}.png"))
+
     def window_named(self, caption):
         found = self.d.windows("--onlyvisible", "--name", f"^{caption}$")
         return found
@@ -218,6 +222,7 @@ class WineScenario(e2e_program.Scenario):
         self.main = client[:2]
         time.sleep(0.3)
         shot = self.d.screenshot()
+        self.keep("main", shot)
         client_image = shot.crop(*client)
         background = self.picture("bg_main.jpg")
         for name, rect in (("right-hand column", (746, 0, 278, 768)),
@@ -263,6 +268,7 @@ class WineScenario(e2e_program.Scenario):
         self.d.xdotool("type", "--delay", "60", TYPED_WORD)
         time.sleep(0.3)
         typed = self.d.screenshot()
+        self.keep("editor-typed", typed)
 
         # A save that cannot reach the file: a message, the editor kept open
         # with the words, the file as it was.
@@ -282,9 +288,7 @@ class WineScenario(e2e_program.Scenario):
             if boxes:
                 box = sorted(boxes)[0]
                 bx, by, bw, bh = self.d.geometry(box)[:4]
-                shot = self.d.screenshot()
-                shot.crop(bx, by, bw, bh).save_png(
-                    os.path.join(self.c.artifacts, "full-disk-message.png"))
+                self.keep("full-disk-message", self.d.screenshot().crop(bx, by, bw, bh))
                 # OK is the box's default button.
                 self.d.xdotool("key", "Return")
                 self.c.expect(bool(session.wait_for(lambda: box not in self.window_named(
@@ -366,6 +370,7 @@ class MechanicsScenario:
         colours = {shot.pixel(10, 10) for shot in shots}
         self.d.screenshot().crop(*outer[:4]).save_png(
             os.path.join(self.c.artifacts, f"bench-window-{self.p.wine.locale_name}.png"))
+
         self.c.expect(len(colours) > 1, "the client area changes from tick to tick",
                       "four screenshots 0.12 s apart, not all alike", f"colours {colours}",
                       {f"tick-{i}": shot for i, shot in enumerate(shots)})

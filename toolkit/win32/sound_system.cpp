@@ -118,11 +118,13 @@ std::u16string secondWord(std::u16string_view command) {
 
 }  // namespace
 
-Win32SoundSystem::~Win32SoundSystem() {
-    // Stops the effect before its bytes go.
+void stopAllSound() {
     PlaySoundW(nullptr, nullptr, 0);
     mciSendStringW(L"close all", nullptr, 0, nullptr);
 }
+
+// The effect stops before its bytes go.
+Win32SoundSystem::~Win32SoundSystem() { stopAllSound(); }
 
 bool Win32SoundSystem::playWave(const std::u16string& name, unsigned flags) {
     (void)flags;  // always asynchronous: nothing here ever waits for a sound

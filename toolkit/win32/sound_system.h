@@ -26,6 +26,12 @@ class Win32SoundSystem : public SoundSystem {
     std::vector<char> effect_;  // the wave file playing, whole
 };
 
+// Stops the effect and closes every MCI device of the process. A program
+// that ends with ExitProcess calls it first: under Wine, a process that ends
+// while MCI holds an MP3 open dies of a segmentation fault (exit status -11
+// instead of its own), stopped or not.
+void stopAllSound();
+
 // What an MCI error code means for the game; opening names the file, the other
 // commands name an alias. 0 is Ok.
 MediaStatus mediaStatusFromMciError(unsigned long error, bool opening);
