@@ -8,7 +8,7 @@ plays it as the Linux test does (e2e_program.py): the logo, the main window
 two seconds later, a run and a jump, the answer and score panels, the stage
 editor with Korean typed through X and saved in code page 949 with CR LF, a
 save that fails on a full disk (a message, the words kept, the file unchanged,
-then saved once there is room), and END. Failing screenshots are kept in the
+then saved once there is room), START again, and END while the tune plays. Failing screenshots are kept in the
 artifacts folder.
 
 With --mechanics it drives the Windows timer benchmark's window instead
@@ -50,6 +50,8 @@ PROGRAM_TITLE = "새싹 점프"
 APP_FOLDERS = {"default": "app folder", "korean": "새싹 점프 폴더"}
 # Room left on the application folder's own small disk beyond what it holds.
 DISK_SLACK = 1024 * 1024
+# Per character typed: time for Wine to read the keyboard map xdotool changes.
+TYPING_DELAY_MS = 400
 BENCH_TITLE = "Skyjump tick bench"
 BENCH_CLIENT = (640, 480)
 
@@ -162,6 +164,26 @@ class WineScenario(e2e_program.Scenario):
         """Keeps a screenshot for a person to look at, failing or not."""
         image.save_png(os.path.join(self.c.artifacts, f"{name}-{self.p.wine.locale_name}.png"))
 
+    def type_text(self, text):
+        """Types through X, slowly. xdotool maps a character outside the
+        keyboard map onto a spare key, presses it and unmaps it again; Wine
+        reads the new map when it handles the mapping's notice, and must do so
+        before the key is unmapped, or the character is lost."""
+        self.d.xdotool("type", "--delay", str(TYPING_DELAY_MS), text)
+
+    def start_run(self):
+        # Under Wine the tune's open keeps the window thread a second or so
+        # before the first tick: wait for the runner, then the Linux checks.
+        self.click(self.main, centre(e2e_program.START))
+        session.wait_for(lambda: max(differing_pixels(
+            self.band(self.field(self.d.screenshot())), self.band(self.clean_field))) >= 10, 5)
+        clicked = self.click
+        self.click = lambda *args, **kw: None  # START is already pressed
+        try:
+            super().start_run()
+        finally:
+            self.click = clicked
+
     def window_named(self, caption):
         found = self.d.windows("--onlyvisible", "--name", f"^{caption}$")
         return found
@@ -265,7 +287,7 @@ class WineScenario(e2e_program.Scenario):
         original = open(self.p.stage_file, "rb").read()
         self.click(editor, centre(EDITOR_WORD0))
         self.d.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
-        self.d.xdotool("type", "--delay", "60", TYPED_WORD)
+        self.type_text(TYPED_WORD)
         time.sleep(0.3)
         typed = self.d.screenshot()
         self.keep("editor-typed", typed)
@@ -317,6 +339,20 @@ class WineScenario(e2e_program.Scenario):
                       f"({saved_line.decode('cp949', errors='replace')}); file of {len(actual)} "
                       f"bytes, expected {len(expected)}", {"typed": typed})
 
+    def start_again(self):
+        """START after the editor: the main window takes input again, and END
+        then comes while the tune is open."""
+        self.click(self.main, centre(e2e_program.START))
+        time.sleep(0.8)
+        shot = self.d.screenshot()
+        rows = differing_pixels(self.band(self.field(shot)), self.band(self.clean_field))
+        self.c.expect(max(rows) >= 10, "after the save START works again",
+                      "the runner in the play field", f"at most {max(rows)} changed pixels in a row",
+                      {"start-after-editor": shot})
+        tune = session.wait_for(self.tune_streams, 8)
+        self.c.expect(bool(tune), "the tune plays again", "the program's tune stream",
+                      f"streams: {self.d.sink_inputs()}")
+
     def run(self):
         self.logo_then_main()
         self.main_window()
@@ -325,6 +361,7 @@ class WineScenario(e2e_program.Scenario):
         self.answer_panel()
         self.score_panel()
         self.editor()
+        self.start_again()
         self.end()
 
 

@@ -47,7 +47,10 @@ class WineSession:
             WINEPREFIX=self.prefix, WINEDEBUG="-all",
             # Without Mono and Gecko: nothing here needs them, and their installers would ask.
             WINEDLLOVERRIDES="mscoree,mshtml=",
-            LC_ALL=self.locale_name, LOCPATH=self.locales_dir)
+            LC_ALL=self.locale_name, LOCPATH=self.locales_dir,
+            # GStreamer's plugin list, kept beside the prefix: built afresh in
+            # each private home, it would hold up the first MP3 for seconds.
+            GST_REGISTRY_1_0=os.path.join(self.prefix, "..", "gstreamer-registry.bin"))
         env.pop("LANG", None)
         env.update(extra)
         return env
