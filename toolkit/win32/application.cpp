@@ -1,7 +1,8 @@
 #include "toolkit/application.h"
 
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cmath>

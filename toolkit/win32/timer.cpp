@@ -5,8 +5,9 @@
 // other event, and a tick still waiting in the queue is not posted again.
 #include "toolkit/timer.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <atomic>
 
