@@ -9,6 +9,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/controls.h"
+#include "toolkit/cursor.h"
 #include "toolkit/form.h"
 
 namespace {
@@ -26,6 +27,8 @@ class ProbeForm : public tk::Form {
     std::vector<tk::MouseEvent> presses;
     bool unloadOnClick = false;
     tk::PictureBox* box = nullptr;
+    tk::Timer* timer = nullptr;
+    int ticks = 0;
 
   protected:
     void Design() override {
@@ -39,12 +42,28 @@ class ProbeForm : public tk::Form {
             if (unloadOnClick) Unload();
         });
         label.onMouseDown([this](const tk::MouseEvent& e) { presses.push_back(e); });
+        label.setCursor(tk::Cursor(handShape()));
         box = &c.addPictureBox(140, 0, tk::Picture(60, 100, kBoxPixel));
         // Created after the box, still behind it: labels lie behind window kinds.
         tk::Label& covered = c.addLabel(tk::Rect(150, 0, 50, 100));
         covered.onClick([this] { ++coveredClicks; });
         tk::PictureBox& hidden = c.addPictureBox(0, 0, tk::Picture(20, 20, kFrontBoxPixel));
         hidden.setVisible(false);
+        timer = &addTimer(20);
+        timer->onTick([this] { ++ticks; });
+    }
+
+    // A 32 x 32 pointer: a black square with a white middle.
+    static tk::CursorShape handShape() {
+        tk::Picture bitmap(32, 32, 0xffffffffu);
+        tk::Picture mask(32, 32, 0xffffffffu);
+        for (int y = 4; y < 20; ++y) {
+            for (int x = 4; x < 20; ++x) {
+                mask.setPixel(x, y, 0xff000000u);
+                if (x < 6 || y < 6 || x > 17 || y > 17) bitmap.setPixel(x, y, 0xff000000u);
+            }
+        }
+        return {bitmap, mask, tk::Point{4, 4}};
     }
 };
 
@@ -116,6 +135,41 @@ TEST_F(Win32Forms, ClicksReachTheFrontmostControl) {
     SendMessageW(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
     EXPECT_EQ(form->clicks, 1);
     EXPECT_EQ(form->presses.size(), 2u);
+}
+
+TEST_F(Win32Forms, TheLabelsPointerShowsOverItAndTheArrowElsewhere) {
+    form->Show();
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    auto pointerAt = [&](int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(hwnd(), &p);
+        SetCursorPos(p.x, p.y);
+        SendMessageW(hwnd(), WM_SETCURSOR, WPARAM(hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const HCURSOR overLabel = pointerAt(50, 50);
+    EXPECT_NE(overLabel, nullptr);
+    EXPECT_NE(overLabel, arrow);
+    EXPECT_EQ(pointerAt(120, 50), arrow);
+    EXPECT_EQ(pointerAt(50, 50), overLabel);
+}
+
+TEST_F(Win32Forms, TimersTickOnTheWindowThreadUntilTheUnload) {
+    form->Show();
+    form->timer->setEnabled(true);
+    constexpr int kWantedTicks = 3;
+    constexpr DWORD kPatienceMs = 5000;
+    const DWORD start = GetTickCount();
+    while (form->ticks < kWantedTicks && GetTickCount() - start < kPatienceMs) {
+        app->doEvents();
+        Sleep(1);
+    }
+    EXPECT_GE(form->ticks, kWantedTicks);
+    form->Unload();
+    const int atUnload = form->ticks;
+    Sleep(100);
+    app->doEvents();
+    EXPECT_EQ(form->ticks, atUnload);
 }
 
 TEST_F(Win32Forms, UnloadFromItsOwnHandlerAndShowAfresh) {
