@@ -11,6 +11,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/cursor.h"
 #include "toolkit/form.h"
+#include "toolkit/letterbox.h"
 
 namespace {
 
@@ -29,11 +30,15 @@ class ProbeForm : public tk::Form {
     tk::PictureBox* box = nullptr;
     tk::Timer* timer = nullptr;
     int ticks = 0;
+    tk::Size size{200, 100};
+    bool fullScreenAllowed = false;
+    std::vector<tk::Key> keys;
 
   protected:
     void Design() override {
         ++designs;
-        setClientSize(200, 100);
+        setClientSize(size.width, size.height);
+        setFullScreenAllowed(fullScreenAllowed);
         setBackColor(kBack);
         tk::Container& c = client();
         tk::Label& label = c.addLabel(tk::Rect(0, 0, 100, 100));
@@ -52,6 +57,8 @@ class ProbeForm : public tk::Form {
         timer = &addTimer(20);
         timer->onTick([this] { ++ticks; });
     }
+
+    void Form_KeyDown(tk::Key key) override { keys.push_back(key); }
 
     // A 32 x 32 pointer: a black square with a white middle.
     static tk::CursorShape handShape() {
@@ -170,6 +177,58 @@ TEST_F(Win32Forms, TimersTickOnTheWindowThreadUntilTheUnload) {
     Sleep(100);
     app->doEvents();
     EXPECT_EQ(form->ticks, atUnload);
+}
+
+// The monitor of the form's window.
+tk::Rect monitorOf(HWND hwnd) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &info);
+    return tk::Rect(info.rcMonitor.left, info.rcMonitor.top,
+                    info.rcMonitor.right - info.rcMonitor.left,
+                    info.rcMonitor.bottom - info.rcMonitor.top);
+}
+
+TEST_F(Win32Forms, FullScreenScalesTheClientAndMapsClicksBack) {
+    form->fullScreenAllowed = true;
+    form->Show();
+    EXPECT_FALSE(form->isFullScreen());
+    const tk::Rect windowed = form->frameGeometry();
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);
+    ASSERT_TRUE(form->isFullScreen());
+    const tk::Rect monitor = monitorOf(hwnd());
+    EXPECT_EQ(form->frameGeometry(), monitor);
+    // The label's middle, where the letterbox shows it.
+    const tk::Letterbox box(tk::Size{200, 100}, monitor.size());
+    const tk::Rect shown = box.picture();
+    click(shown.left() + int(50 * box.factor()), shown.top() + int(50 * box.factor()));
+    EXPECT_EQ(form->clicks, 1);
+    click(shown.left() + int(120 * box.factor()), shown.top() + int(50 * box.factor()));
+    EXPECT_EQ(form->clicks, 1);
+    // Esc leaves full screen for the same place; other keys reach the form.
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(form->isFullScreen());
+    EXPECT_EQ(form->frameGeometry(), windowed);
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(form->keys, (std::vector<tk::Key>{tk::Key::Space, tk::Key::Escape}));
+}
+
+TEST_F(Win32Forms, AFormTooLargeForTheWorkAreaOpensFullScreenWhenAllowed) {
+    HWND desktop = GetDesktopWindow();
+    const tk::Rect monitor = monitorOf(desktop);
+    form->size = tk::Size{monitor.width() + 100, monitor.height()};
+    form->fullScreenAllowed = true;
+    form->Show();
+    EXPECT_TRUE(form->isFullScreen());
+    EXPECT_EQ(form->frameGeometry(), monitorOf(hwnd()));
+}
+
+TEST_F(Win32Forms, F11IsAKeyLikeAnyOtherWhereFullScreenIsNotAllowed) {
+    form->Show();
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);
+    EXPECT_FALSE(form->isFullScreen());
+    EXPECT_EQ(form->keys, std::vector<tk::Key>{tk::Key::F11});
 }
 
 TEST_F(Win32Forms, UnloadFromItsOwnHandlerAndShowAfresh) {
