@@ -120,11 +120,7 @@ void Control::setTop(int top) {
 
 Rect Control::rect() const { return nodeOf(native_).rect; }
 
-void Control::setCursor(const Cursor& cursor) {
-    Node& n = nodeOf(native_);
-    n.cursor = std::shared_ptr<const Cursor::Native>(
-        cursor.native() ? std::make_shared<Cursor>(cursor) : nullptr, cursor.native());
-}
+void Control::setCursor(const Cursor& cursor) { nodeOf(native_).cursor = cursor; }
 
 void Control::raise() { nodeOf(native_).window.restack(nodeOf(native_), true); }
 void Control::lower() { nodeOf(native_).window.restack(nodeOf(native_), false); }

@@ -102,7 +102,7 @@ void runHandler(const std::function<void()>& handler) {
     }
 }
 
-void registerWindowClass(const wchar_t* name, WNDPROC proc, UINT style) {
+void registerWindowClass(const wchar_t* name, WNDPROC proc, UINT style, HICON icon) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof(existing);
@@ -112,6 +112,7 @@ void registerWindowClass(const wchar_t* name, WNDPROC proc, UINT style) {
     wc.style = style;
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
+    wc.hIcon = icon;
     wc.lpszClassName = name;
     RegisterClassExW(&wc);
 }
@@ -124,7 +125,9 @@ Node::~Node() {
 
 FormWindow::FormWindow(FormEvents events, Size clientSize)
     : events_(std::move(events)), clientSize_(clientSize) {
-    registerWindowClass(kFormClass, formProc, CS_DBLCLKS);
+    // Every form shows the program's icon until it is given its own.
+    registerWindowClass(kFormClass, formProc, CS_DBLCLKS,
+                        LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource)));
     hwnd_ = CreateWindowExW(0, kFormClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, clientSize.width,
                             clientSize.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     createBackBuffer();
@@ -588,8 +591,8 @@ bool FormWindow::onSetCursor() {
     const auto p = toClient(screen);
     Node* hit = p ? hitTest(*p) : nullptr;
     for (Node* n = hit; n; n = n->parent->owner) {
-        if (n->cursor && n->cursor->handle) {
-            SetCursor(n->cursor->handle);
+        if (const Cursor::Native* cursor = n->cursor.native(); cursor && cursor->handle) {
+            SetCursor(cursor->handle);
             return true;
         }
     }

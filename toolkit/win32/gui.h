@@ -75,7 +75,10 @@ inline COLORREF toColorRef(Color c) { return RGB(c.red, c.green, c.blue); }
 void runHandler(const std::function<void()>& handler);
 
 // Registers a window class unless it is registered already.
-void registerWindowClass(const wchar_t* name, WNDPROC proc, UINT style);
+void registerWindowClass(const wchar_t* name, WNDPROC proc, UINT style, HICON icon = nullptr);
+
+// The program's icon resource (packaging/windows/); none in programs without it.
+inline constexpr int kIconResource = 1;
 
 // A font for a designed font: its face through the application's face
 // rules, Hangul character set, size for the screen's resolution.
@@ -129,7 +132,7 @@ struct Node {
     Area* parent;
     Rect rect;  // in the parent's area
     bool visible = true;
-    std::shared_ptr<const Cursor::Native> cursor;
+    Cursor cursor;        // the arrow unless set
     HWND hwnd = nullptr;  // text boxes and buttons
     int commandId = 0;
     FontHandle font;
@@ -280,7 +283,7 @@ struct Application::Native {
     bool running = false;  // inside exec()
     // Unloaded forms' remains, let go once control is back in exec()'s loop.
     std::vector<std::shared_ptr<void>> remains;
-    std::map<std::uint64_t, void*> timers;  // key -> Timer::Native
+    std::map<std::uint64_t, Timer::Native*> timers;
     std::uint64_t nextTimerKey = 1;
 
     void collectRemains() { remains.clear(); }

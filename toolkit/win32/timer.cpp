@@ -57,7 +57,7 @@ void deliverTick(std::uint64_t key) {
     auto it = timers.find(key);
     // A tick posted just before its timer stopped finds nobody.
     if (it == timers.end()) return;
-    static_cast<Timer::Native*>(it->second)->deliver();
+    it->second->deliver();
 }
 
 }  // namespace win32
