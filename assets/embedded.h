@@ -8,7 +8,19 @@
 
 namespace assets::embedded {
 
+// A band of a picture's rows, cut from it as a JPEG of its own
+// (embed/embed_strips.cmake): the picture's rows top to top + rows - 1 are
+// the JPEG's rows from top - storedTop on, exactly as the whole picture
+// decodes them. The bands of a picture follow each other without a gap.
+struct JpegStrip {
+    int top;
+    int rows;
+    int storedTop;
+    std::span<const unsigned char> bytes;
+};
+
 extern const std::span<const unsigned char> kBgMainJpg;
+extern const std::span<const JpegStrip> kBgMainStrips;  // bg_main.jpg in bands
 extern const std::span<const unsigned char> kFieldJpg;
 extern const std::span<const unsigned char> kPanelAnswerJpg;
 extern const std::span<const unsigned char> kPanelScoreJpg;

@@ -3,6 +3,7 @@
 #include "assets/decode.h"
 #include "assets/embedded.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -23,11 +24,26 @@ tk::Picture opaque(tk::Picture picture) {
 tk::Picture mainBackground() { return decodePicture(embedded::kBgMainJpg); }
 
 tk::Picture mainBackgroundPart(const tk::Rect& rect) {
+    const tk::Rect part =
+        rect.intersected({0, 0, kMainBackgroundSize.width, kMainBackgroundSize.height});
+    if (part.isEmpty()) return {};
+    tk::Picture picture(part.width(), part.height());
     try {
-        return decodeJpegPart(embedded::kBgMainJpg, rect);
+        for (const embedded::JpegStrip& strip : embedded::kBgMainStrips) {
+            const tk::Rect band =
+                part.intersected({0, strip.top, kMainBackgroundSize.width, strip.rows});
+            if (band.isEmpty()) continue;
+            const tk::Picture rows =
+                decodeJpegPart(strip.bytes, band.translated(0, -strip.storedTop));
+            if (rows.size() != band.size()) return {};
+            for (int y = 0; y < rows.height(); ++y) {
+                std::copy_n(rows.row(y), rows.width(), picture.row(band.top() - part.top() + y));
+            }
+        }
     } catch (const DecodeError&) {
         return {};
     }
+    return picture;
 }
 
 tk::Picture fieldPicture() { return decodePicture(embedded::kFieldJpg); }

@@ -27,9 +27,9 @@ inline constexpr int kRunFront = 2;
 
 inline constexpr tk::Size kMainBackgroundSize{1024, 768};
 tk::Picture mainBackground();  // painted buttons and stage numbers
-// The part of mainBackground() inside rect, clipped to it. Only the rows
-// down to rect.bottom() are decoded. A null picture when rect lies outside
-// the picture or the picture cannot be decoded.
+// The part of mainBackground() inside rect, clipped to it. Only the bands of
+// 64 rows the part reaches are decoded, one at a time. A null picture when
+// rect lies outside the picture or the picture cannot be decoded.
 tk::Picture mainBackgroundPart(const tk::Rect& rect);
 tk::Picture fieldPicture();  // 681 x 566, the tree over the play field
 inline constexpr tk::Size kPanelSize{1024, 768};

@@ -11,7 +11,7 @@ Measured per run:
     the X server as DAMAGE events; repaints arriving within 4 ms form one frame and
     the intervals between frames are the ticks as a person sees them. The same is
     measured for the minimal window, which shows what the method itself adds;
-  - CPU time per second (utime + stime from /proc) and peak memory (VmHWM) of
+  - CPU time per second (the scheduler's count of each thread) and peak memory (VmHWM) of
     each process over the same window of time.
 The report gives the median of the runs against the goals.
 
@@ -42,32 +42,32 @@ GOALS = {
     "start_to_logo_ms": ("logo on screen within 300 ms", lambda v, r: v <= 300),
     "logo_to_main_ms": ("logo to main 2000 +- 30 ms", lambda v, r: abs(v - 2000) <= 30),
     "tick_p99_error_ms": ("ticks within 50 +- 3 ms at the 99th percentile", lambda v, r: v <= 3),
-    "cpu_ms_per_s": ("CPU at most 1.3 x the minimal window",
-                     lambda v, r: v <= 1.3 * r["cpu_ms_per_s"]),
+    "cpu_ms_per_s": ("CPU at most 1.0 x the minimal window",
+                     lambda v, r: v <= 1.0 * r["cpu_ms_per_s"]),
     "peak_memory_kb": ("peak memory at most 1.5 x the minimal window",
                        lambda v, r: v <= 1.5 * r["peak_memory_kb"]),
 }
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def thread_cpu_seconds(pid):
-    """CPU seconds per thread name (threads of one name summed)."""
+    """CPU seconds per thread name (threads of one name summed), from the
+    scheduler's nanosecond count: utime and stime come in 10 ms ticks, too
+    coarse for a program that needs about 10 ms a second."""
     out = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/stat") as f:
-                head, tail = f.read().rsplit(")", 1)
+                name = f.read().rsplit(")", 1)[0].split("(", 1)[1]
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                on_cpu_ns = int(f.read().split()[0])
         except OSError:
             continue  # the thread ended
-        name = head.split("(", 1)[1]
-        fields = tail.split()
-        out[name] = out.get(name, 0) + (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        out[name] = out.get(name, 0) + on_cpu_ns / 1e9
     return out
+
+
+def cpu_seconds(pid):
+    return sum(thread_cpu_seconds(pid).values())
 
 
 def peak_memory_kb(pid):

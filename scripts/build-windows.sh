@@ -23,7 +23,7 @@ done
 ((${#trees[@]})) || trees=(win64 win32)
 
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
-  libstb-dev zip)
+  libstb-dev libjpeg-turbo-progs zip)
 # The 64-bit Wine only: no i386 architecture, no wine32. locales: the Korean
 # locale's sources, which the tests build a locale from.
 # GStreamer's base and good plugins: Wine's MCI decodes the MP3 tune with them.

@@ -104,16 +104,49 @@ TEST(PictureLoader, LoadersReturnTheEmbeddedPictures) {
 TEST(MainBackground, PartsEqualTheWholePicture) {
     const tk::Picture whole = assets::mainBackground();
     const tk::Rect rects[] = {
-        {0, 0, 1024, 768},  {0, 0, 1, 1},        {1023, 767, 1, 1}, {7, 9, 13, 5},
-        {752, 78, 202, 62}, {58, 600, 681, 30},  {500, 0, 17, 768}, {1000, 700, 24, 68},
-        {0, 765, 1024, 1},  {0, 766, 1024, 2},   {3, 15, 40, 1},    {3, 16, 40, 1},
-        {-5, -5, 20, 20},   {1000, 760, 50, 50},
+        {0, 0, 1024, 768},
+        {0, 0, 1, 1},
+        {1023, 767, 1, 1},
+        {7, 9, 13, 5},
+        {752, 78, 202, 62},
+        {58, 600, 681, 30},
+        {500, 0, 17, 768},
+        {1000, 700, 24, 68},
+        {0, 765, 1024, 1},
+        {0, 766, 1024, 2},
+        {3, 15, 40, 1},
+        {3, 16, 40, 1},
+        {-5, -5, 20, 20},
+        {1000, 760, 50, 50},
+        // across the bands the picture is embedded in
+        {0, 60, 1024, 10},
+        {100, 63, 5, 2},
+        {0, 127, 1024, 2},
+        {0, 704, 1024, 64},
+        {0, 0, 1024, 192},
+        {0, 192, 1024, 192},
+        {0, 576, 1024, 192},
     };
     for (const tk::Rect& r : rects) {
         const tk::Picture part = assets::mainBackgroundPart(r);
         EXPECT_TRUE(part == whole.copy(r))
             << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     }
+}
+
+// The bands follow each other from the top row to the bottom one, and each
+// holds its rows (with the rows around them it is stored with).
+TEST(MainBackground, BandsCoverThePicture) {
+    int next = 0;
+    for (const assets::embedded::JpegStrip& strip : assets::embedded::kBgMainStrips) {
+        EXPECT_EQ(strip.top, next);
+        EXPECT_LE(strip.storedTop, strip.top);
+        const tk::Picture stored = assets::decodePicture(strip.bytes);
+        EXPECT_EQ(stored.width(), assets::kMainBackgroundSize.width);
+        EXPECT_GE(stored.height(), strip.top - strip.storedTop + strip.rows);
+        next = strip.top + strip.rows;
+    }
+    EXPECT_EQ(next, assets::kMainBackgroundSize.height);
 }
 
 TEST(MainBackground, PartOutsideThePictureIsNull) {

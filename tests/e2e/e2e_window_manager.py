@@ -154,6 +154,20 @@ class Scenario:
     def find(self, caption):
         return self.d.windows("--onlyvisible", "--name", f"^{caption}$")
 
+    def settled_geometry(self, window, still=0.4, timeout=3):
+        """The window's client geometry once it has stopped moving: the game
+        recentres a window by its frame shortly after it appears."""
+        last, since = None, time.monotonic()
+        deadline = since + timeout
+        while time.monotonic() < deadline:
+            now = client_geometry(self.d, window)
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= still:
+                break
+            time.sleep(0.05)
+        return last
+
     def click(self, origin, point, button=1):
         self.d.xdotool("mousemove", origin[0] + point[0], origin[1] + point[1], "click", button)
 
@@ -230,7 +244,7 @@ class Scenario:
         self.c.expect(focused, "the editor opens with the keyboard focus",
                       f"_NET_ACTIVE_WINDOW {hex(editor)}", hex(active_window(self.d) or 0),
                       {"editor-focus": self.d.screenshot})
-        ex, ey, ew, eh = client_geometry(self.d, editor)
+        ex, ey, ew, eh = self.settled_geometry(editor)
         self.c.expect((ew, eh) == EDITOR_CLIENT, "the editor's client area is 517 x 413",
                       "517 x 413", f"{ew} x {eh}")
 
@@ -277,7 +291,8 @@ class Scenario:
         self.click(self.origin, centre(STAGE_BOX_3), button=3)
         found = self.wait_for(lambda: self.find(EDITOR_CAPTION), 5)
         self.c.require(bool(found), "the editor opens again", EDITOR_CAPTION, "none")
-        ex, ey, _, _ = client_geometry(self.d, found[0])
+        self.wait_for(lambda: active_window(self.d) == found[0], 3)
+        ex, ey, _, _ = self.settled_geometry(found[0])
         self.click((ex, ey), centre(EDITOR_SAVE))
         box = self.wait_for(lambda: [w for w in self.find(MAIN_CAPTION) if w != self.main], 5)
         time.sleep(0.5)

@@ -211,7 +211,9 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
     void start() {
         program_ = makeProgram(sound_, dir_.path());
         program_->Start();
-        ASSERT_TRUE(program_->frmLogo().isVisible());
+        // Reading a huge stage file on a busy machine may outlast the logo's
+        // two seconds: then its timer has already moved on to the main window.
+        ASSERT_TRUE(program_->frmLogo().isVisible() || main().isVisible());
         QCoreApplication::processEvents();
         // What the logo window's timer does, without its two seconds.
         main().Show();

@@ -84,6 +84,27 @@ TEST(FormLifecycle, HandlerMayUnloadItsOwnForm) {
     tktest::settle();  // the remains are deleted now, after the handler
 }
 
+// Qt lets pending events run while it shows a splash window: a timer that
+// fell due during a slow Form_Load may unload the form in the middle of Show.
+TEST(FormLifecycle, TimerDueWhileShowingMayUnloadTheForm) {
+    struct SlowLoad : ProbeForm {
+        void Form_Load() override {
+            ProbeForm::Form_Load();
+            QTest::qSleep(30);
+        }
+    } form;
+    form.style = tk::FrameStyle::BorderOnly;
+    form.design = [](ProbeForm& f) {
+        tk::Timer& timer = f.addTimer(1);
+        timer.onTick([&f] { f.Unload(); });
+        timer.setEnabled(true);
+    };
+    form.Show();
+    tktest::settle();
+    EXPECT_FALSE(form.isLoaded());
+    EXPECT_THAT(form.log, ElementsAre("Design", "Form_Load", "Form_Resize", "Form_Unload"));
+}
+
 TEST(FormLifecycle, CloseBoxUnloadsOnlyAnEnabledToolWindow) {
     struct Case {
         tk::FrameStyle style;

@@ -239,7 +239,11 @@ void Form::Show() {
         Form_Resize();
         if (!isLoaded()) return;
     }
-    d.window->show();
+    // Showing a splash window lets pending events run, so one of the form's
+    // own handlers may unload it here (a logo timer due after a slow load).
+    QWidget* const window = d.window;
+    window->show();
+    if (impl_->window != window) return;
     new CentreByFrame(d.window);
     // Without a window manager the frame is known only now; keep it centred.
     centre();

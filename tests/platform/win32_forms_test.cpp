@@ -1,0 +1,255 @@
+// Real forms of the Windows backend: what they paint, which control a click
+// reaches, and the unload rules. Windows need a display: under Wine without
+// an X server the system makes none, and these cases are skipped.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "toolkit/application.h"
+#include "toolkit/controls.h"
+#include "toolkit/cursor.h"
+#include "toolkit/form.h"
+#include "toolkit/letterbox.h"
+
+namespace {
+
+constexpr tk::Color kBack{10, 20, 30};
+constexpr std::uint32_t kBoxPixel = 0xff00ff00u;
+constexpr std::uint32_t kFrontBoxPixel = 0xff0000ffu;
+
+// A form with a label half under a picture box, and a hidden box.
+class ProbeForm : public tk::Form {
+  public:
+    int designs = 0;
+    int clicks = 0;
+    int coveredClicks = 0;
+    std::vector<tk::MouseEvent> presses;
+    bool unloadOnClick = false;
+    tk::PictureBox* box = nullptr;
+    tk::Timer* timer = nullptr;
+    int ticks = 0;
+    tk::Size size{200, 100};
+    bool fullScreenAllowed = false;
+    std::vector<tk::Key> keys;
+
+  protected:
+    void Design() override {
+        ++designs;
+        setClientSize(size.width, size.height);
+        setFullScreenAllowed(fullScreenAllowed);
+        setBackColor(kBack);
+        tk::Container& c = client();
+        tk::Label& label = c.addLabel(tk::Rect(0, 0, 100, 100));
+        label.onClick([this] {
+            ++clicks;
+            if (unloadOnClick) Unload();
+        });
+        label.onMouseDown([this](const tk::MouseEvent& e) { presses.push_back(e); });
+        label.setCursor(tk::Cursor(handShape()));
+        box = &c.addPictureBox(140, 0, tk::Picture(60, 100, kBoxPixel));
+        // Created after the box, still behind it: labels lie behind window kinds.
+        tk::Label& covered = c.addLabel(tk::Rect(150, 0, 50, 100));
+        covered.onClick([this] { ++coveredClicks; });
+        tk::PictureBox& hidden = c.addPictureBox(0, 0, tk::Picture(20, 20, kFrontBoxPixel));
+        hidden.setVisible(false);
+        timer = &addTimer(20);
+        timer->onTick([this] { ++ticks; });
+    }
+
+    void Form_KeyDown(tk::Key key) override { keys.push_back(key); }
+
+    // A 32 x 32 pointer: a black square with a white middle.
+    static tk::CursorShape handShape() {
+        tk::Picture bitmap(32, 32, 0xffffffffu);
+        tk::Picture mask(32, 32, 0xffffffffu);
+        for (int y = 4; y < 20; ++y) {
+            for (int x = 4; x < 20; ++x) {
+                mask.setPixel(x, y, 0xff000000u);
+                if (x < 6 || y < 6 || x > 17 || y > 17) bitmap.setPixel(x, y, 0xff000000u);
+            }
+        }
+        return {bitmap, mask, tk::Point{4, 4}};
+    }
+};
+
+class Win32Forms : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        HWND probe =
+            CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        if (!probe) GTEST_SKIP() << "no display: the system makes no windows";
+        DestroyWindow(probe);
+        app = std::make_unique<tk::Application>(argc, argv);
+    }
+    void TearDown() override {
+        form.reset();
+        app.reset();
+    }
+    HWND hwnd() const { return static_cast<HWND>(form->native()); }
+    void click(int x, int y) {
+        SendMessageW(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+
+    int argc = 0;
+    char** argv = nullptr;
+    std::unique_ptr<tk::Application> app;
+    std::unique_ptr<ProbeForm> form = std::make_unique<ProbeForm>();
+};
+
+TEST_F(Win32Forms, ShowsTheClientAtItsDesignedSizeCentredOnTheWorkArea) {
+    form->Show();
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(hwnd(), MONITOR_DEFAULTTOPRIMARY), &info);
+    const tk::Rect frame = form->frameGeometry();
+    EXPECT_NEAR(frame.left() + frame.width() / 2, (info.rcWork.left + info.rcWork.right) / 2, 1);
+    EXPECT_NEAR(frame.top() + frame.height() / 2, (info.rcWork.top + info.rcWork.bottom) / 2, 1);
+}
+
+TEST_F(Win32Forms, PaintsBackgroundAndVisibleBoxesOnly) {
+    form->Show();
+    const tk::Picture shot = form->grab();
+    EXPECT_EQ(shot.pixel(5, 5), kBack.pixel());  // the hidden box is not drawn
+    EXPECT_EQ(shot.pixel(150, 50), kBoxPixel);
+    // The surface's changes reach the screen at the next refresh.
+    bitBlt(form->box->surface(), 0, 0, 10, 10, tk::Surface(tk::Picture(10, 10, kFrontBoxPixel)), 0,
+           0, tk::RasterOp::Copy);
+    form->box->refresh();
+    EXPECT_EQ(form->grab().pixel(145, 5), kFrontBoxPixel);
+}
+
+TEST_F(Win32Forms, ClicksReachTheFrontmostControl) {
+    form->Show();
+    click(50, 50);
+    EXPECT_EQ(form->clicks, 1);
+    click(170, 50);  // on the picture box lying over the second label
+    EXPECT_EQ(form->coveredClicks, 0);
+    SendMessageW(hwnd(), WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, MAKELPARAM(30, 40));
+    ASSERT_EQ(form->presses.size(), 2u);
+    EXPECT_EQ(form->presses[1].button, tk::kRightButton);
+    EXPECT_EQ(form->presses[1].shift, tk::kShiftMask);
+    EXPECT_EQ(form->presses[1].x, 30.0f);
+    EXPECT_EQ(form->presses[1].y, 40.0f);
+    // The second press of a double click is neither a press nor a click.
+    SendMessageW(hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 50));
+    SendMessageW(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    EXPECT_EQ(form->clicks, 1);
+    EXPECT_EQ(form->presses.size(), 2u);
+}
+
+TEST_F(Win32Forms, TheLabelsPointerShowsOverItAndTheArrowElsewhere) {
+    form->Show();
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    auto pointerAt = [&](int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(hwnd(), &p);
+        SetCursorPos(p.x, p.y);
+        SendMessageW(hwnd(), WM_SETCURSOR, WPARAM(hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const HCURSOR overLabel = pointerAt(50, 50);
+    EXPECT_NE(overLabel, nullptr);
+    EXPECT_NE(overLabel, arrow);
+    EXPECT_EQ(pointerAt(120, 50), arrow);
+    EXPECT_EQ(pointerAt(50, 50), overLabel);
+}
+
+TEST_F(Win32Forms, TimersTickOnTheWindowThreadUntilTheUnload) {
+    form->Show();
+    form->timer->setEnabled(true);
+    constexpr int kWantedTicks = 3;
+    constexpr DWORD kPatienceMs = 5000;
+    const DWORD start = GetTickCount();
+    while (form->ticks < kWantedTicks && GetTickCount() - start < kPatienceMs) {
+        app->doEvents();
+        Sleep(1);
+    }
+    EXPECT_GE(form->ticks, kWantedTicks);
+    form->Unload();
+    const int atUnload = form->ticks;
+    Sleep(100);
+    app->doEvents();
+    EXPECT_EQ(form->ticks, atUnload);
+}
+
+// The monitor of the form's window.
+tk::Rect monitorOf(HWND hwnd) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &info);
+    return tk::Rect(info.rcMonitor.left, info.rcMonitor.top,
+                    info.rcMonitor.right - info.rcMonitor.left,
+                    info.rcMonitor.bottom - info.rcMonitor.top);
+}
+
+TEST_F(Win32Forms, FullScreenScalesTheClientAndMapsClicksBack) {
+    form->fullScreenAllowed = true;
+    form->Show();
+    EXPECT_FALSE(form->isFullScreen());
+    const tk::Rect windowed = form->frameGeometry();
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);
+    ASSERT_TRUE(form->isFullScreen());
+    const tk::Rect monitor = monitorOf(hwnd());
+    EXPECT_EQ(form->frameGeometry(), monitor);
+    // The label's middle, where the letterbox shows it.
+    const tk::Letterbox box(tk::Size{200, 100}, monitor.size());
+    const tk::Rect shown = box.picture();
+    click(shown.left() + int(50 * box.factor()), shown.top() + int(50 * box.factor()));
+    EXPECT_EQ(form->clicks, 1);
+    click(shown.left() + int(120 * box.factor()), shown.top() + int(50 * box.factor()));
+    EXPECT_EQ(form->clicks, 1);
+    // Esc leaves full screen for the same place; other keys reach the form.
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_FALSE(form->isFullScreen());
+    EXPECT_EQ(form->frameGeometry(), windowed);
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(form->keys, (std::vector<tk::Key>{tk::Key::Space, tk::Key::Escape}));
+}
+
+TEST_F(Win32Forms, AFormTooLargeForTheWorkAreaOpensFullScreenWhenAllowed) {
+    HWND desktop = GetDesktopWindow();
+    const tk::Rect monitor = monitorOf(desktop);
+    form->size = tk::Size{monitor.width() + 100, monitor.height()};
+    form->fullScreenAllowed = true;
+    form->Show();
+    EXPECT_TRUE(form->isFullScreen());
+    EXPECT_EQ(form->frameGeometry(), monitorOf(hwnd()));
+}
+
+TEST_F(Win32Forms, F11IsAKeyLikeAnyOtherWhereFullScreenIsNotAllowed) {
+    form->Show();
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);
+    EXPECT_FALSE(form->isFullScreen());
+    EXPECT_EQ(form->keys, std::vector<tk::Key>{tk::Key::F11});
+}
+
+TEST_F(Win32Forms, UnloadFromItsOwnHandlerAndShowAfresh) {
+    form->Show();
+    form->unloadOnClick = true;
+    click(50, 50);
+    EXPECT_FALSE(form->isLoaded());
+    EXPECT_EQ(app->loadedFormCount(), 0);
+    form->Show();
+    EXPECT_EQ(form->designs, 2);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Win32Forms, TheCloseBoxUnloadsOnlyAnEnabledToolWindow) {
+    form->Show();
+    form->setEnabled(false);
+    SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(form->isLoaded());
+    form->setEnabled(true);
+    SendMessageW(hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form->isLoaded());
+}
+
+}  // namespace
