@@ -80,8 +80,14 @@ class Form {
     // A timer of this form, disabled until enabled. Only while loaded.
     Timer& addTimer(int intervalMs = 0);
 
-    // For tests and the toolkit: the client area's pixels as the screen
-    // shows them, and geometry on the screen. Only while loaded.
+    // The control that takes a click at a point of the client area, as the
+    // mouse finds it (the frontmost one there that takes clicks), or none.
+    // Only while loaded.
+    Control* controlAt(Point clientPoint) const;
+
+    // For tests and the toolkit: the client area's pixels at their own size,
+    // and geometry on the screen (in full screen, clientGeometry is where the
+    // scaled client area lies). Only while loaded.
     Picture grab() const;
     Rect frameGeometry() const;
     Rect clientGeometry() const;
