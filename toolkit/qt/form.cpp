@@ -194,7 +194,11 @@ struct Form::Impl {
         QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         window->showFullScreen();
         // Without a window manager nothing else sizes the window to its screen.
-        if (screen) window->setGeometry(screen->geometry());
+        if (screen && window->geometry() != screen->geometry()) {
+            window->setGeometry(screen->geometry());
+            // A new geometry takes a window out of full screen in Qt's view.
+            window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+        }
         full->layOut();
         window->activateWindow();
     }
@@ -250,6 +254,9 @@ void Form::Load() {
         if (key == Key::Escape && d.fullScreen) return setFullScreen(false);
         Form_KeyDown(key);
     };
+    d.window->grabClient = [this] {
+        return impl_->full ? impl_->full->grabClient() : impl_->clientArea->grab().toImage();
+    };
     d.window->titleDoubleClickHandler = [this] {
         if (impl_->fullScreenAllowed) setFullScreen(!impl_->fullScreen);
     };
@@ -300,6 +307,8 @@ void Form::Show() {
         auto* owner = static_cast<QWidget*>(d.owner->native());
         owner->winId();
         d.window->windowHandle()->setTransientParent(owner->windowHandle());
+        // Centred on the screen its owner is on (full screen there, maybe).
+        if (owner->screen()) d.window->setScreen(owner->screen());
         new OwnedInFront(d.window, owner);
     }
     // A window too large for its screen's work area would hide part of itself.
@@ -487,12 +496,7 @@ Rect Form::clientGeometry() const {
 namespace qt {
 
 QImage grabImage(const Form& form) {
-    // The client area is the window's only direct child widget.
-    QWidget* window = nativeWidget(form);
-    for (QObject* child : window->children()) {
-        if (auto* area = dynamic_cast<ClientArea*>(child)) return area->grab().toImage();
-    }
-    return {};
+    return static_cast<FormWindow*>(nativeWidget(form))->grabClient();
 }
 
 }  // namespace qt

@@ -204,6 +204,13 @@ void FullScreenLayout::layOut() {
     view_->show();
 }
 
+QImage FullScreenLayout::grabClient() {
+    grabbing_ = true;
+    QImage image = clientArea_->grab().toImage();
+    grabbing_ = false;
+    return image;
+}
+
 void FullScreenLayout::useStage(bool on) {
     if (on == bool(stage_)) return;
     if (on) {
@@ -235,7 +242,9 @@ bool FullScreenLayout::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::Paint || !stage_ || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != stage_.get() || (view_ && view_->rendering())) return false;
+    if (widget->window() != stage_.get() || grabbing_ || (view_ && view_->rendering())) {
+        return false;
+    }
     // The stage is never seen: what it would paint is noted for the view,
     // which draws it when it shows that part.
     if (view_ && widget != stage_.get()) {

@@ -69,6 +69,8 @@ class FullScreenLayout : public QObject {
 
     // Fits the client area to the window's present size.
     void layOut();
+    // The client area's pixels at their own size.
+    QImage grabClient();
     const Letterbox& letterbox() const { return box_; }
 
   protected:
@@ -80,6 +82,7 @@ class FullScreenLayout : public QObject {
     QWidget* window_;
     QWidget* clientArea_;
     QPoint windowedAt_;
+    bool grabbing_ = false;
     Letterbox box_;
     std::unique_ptr<QWidget> stage_;
     ScaledView* view_ = nullptr;  // a child of the window

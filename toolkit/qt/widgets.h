@@ -41,6 +41,8 @@ class FormWindow : public QWidget {
     std::function<void(Key)> keyDownHandler;
     // A double click on the title bar, where the platform reports one.
     std::function<void()> titleDoubleClickHandler;
+    // The client area's pixels at their own size.
+    std::function<QImage()> grabClient;
 
   protected:
     bool event(QEvent* event) override;
