@@ -300,6 +300,13 @@ TEST_P(FullScreen, TheEditorOpensAtItsSizeCentredOnTheSameScreenAndTheMainWindow
     QTest::mouseClick(nativeWindow(main()), Qt::LeftButton, {},
                       scaledRect(box, tk::qt::toQRect(controls().Label3->rect())).center());
     EXPECT_EQ(q(state().GameMode), "ready");
+    // Closed, the editor leaves the main window taking clicks again: the right
+    // button's release, which the disabled window never saw, holds nothing.
+    input().Unload();
+    ASSERT_TRUE(main().isEnabled());
+    QTest::mouseClick(nativeWindow(main()), Qt::LeftButton, {},
+                      scaledRect(box, tk::qt::toQRect(controls().Label3->rect())).center());
+    EXPECT_EQ(q(state().GameMode), "run");
 }
 
 TEST_P(FullScreen, EscLeavesAndF11EntersAgain) {

@@ -123,7 +123,9 @@ void ScaledView::forward(QMouseEvent* event) {
     QWidget* under = client ? widgetAt(toQPoint(*client)) : nullptr;
     const bool press =
         event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (press && !pressed_) pressed_ = under;
+    // The first button down starts afresh: a release the view never saw
+    // (its window was disabled by the press) leaves no widget holding the mouse.
+    if (press && (!pressed_ || event->buttons() == event->button())) pressed_ = under;
     // As in a window: the widget a button went down on has the mouse until
     // every button is up; the bands take no clicks.
     QWidget* target = pressed_ ? pressed_.data() : under;
