@@ -8,7 +8,10 @@ caught, the hint panel, the answer and score panels, the stage editor opened
 and closed, and END. Screenshots of the running game, the hint panel and the
 answer panel are kept in the artifacts folder.
 
-Usage: e2e_full_screen.py --app-dir DIR --pictures DIR --artifacts DIR
+With --wm the round runs under that window manager, which must keep the editor
+in front of the full-screen window.
+
+Usage: e2e_full_screen.py --app-dir DIR --pictures DIR --artifacts DIR [--wm NAME]
 """
 
 import argparse
@@ -22,6 +25,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e_program  # noqa: E402
+import e2e_window_manager  # noqa: E402
 import session  # noqa: E402
 from e2e_program import (BLUE, END, FIELD, GROUND_BAND, MAIN_CLIENT, PICTURE_TOLERANCE,  # noqa: E402
                          RED, SCORE_TEXT, SHOW_ANSWER, SHOW_SCORE, STAGE_BOX_3, START, STAGES,
@@ -37,6 +41,7 @@ EDITOR_SIZE = (517, 413)
 EDITOR_SAVE = (256, 360, 121, 33)
 HINT_PANEL = (78, 92, 642, 482)  # at its place in the client area, border included
 ANSWER_BOX_INSIDE = (340 + 1, 484 + 1, 305, 63)
+FRAME_SLACK = 48
 ATTEMPTS = 12  # runs until an apple is caught; each catches one with fair odds
 
 
@@ -47,7 +52,8 @@ def to_screen(point):
 
 
 class FullScreenRound:
-    def __init__(self, desktop, program, pictures, checks, artifacts):
+    def __init__(self, desktop, program, pictures, checks, artifacts, framed):
+        self.framed = framed  # a window manager frames the editor
         self.d = desktop
         self.p = program
         self.pictures = pictures
@@ -196,11 +202,15 @@ class FullScreenRound:
         found = session.wait_for(lambda: self.d.windows("--onlyvisible", "--name", caption), 5)
         self.c.require(bool(found), "a right press on 3 opens the stage editor over full screen",
                        "the editor window", "none", {"no-editor": self.d.screenshot})
-        ex, ey, ew, eh = self.d.geometry(found[0])
+        # The client area's place on the screen, inside a frame too.
+        ex, ey, ew, eh = e2e_window_manager.client_geometry(self.d, found[0])
         want = ((SCREEN[0] - EDITOR_SIZE[0]) // 2, (SCREEN[1] - EDITOR_SIZE[1]) // 2)
-        self.c.expect((ew, eh) == EDITOR_SIZE and (ex, ey) == want,
+        # A frame moves the client area by the title bar's height at most.
+        slack = FRAME_SLACK if self.framed else 0
+        self.c.expect((ew, eh) == EDITOR_SIZE and abs(ex - want[0]) <= slack
+                      and abs(ey - want[1]) <= slack,
                       "the editor keeps its size, centred on the screen",
-                      f"{EDITOR_SIZE} at {want}", f"{(ew, eh)} at {(ex, ey)}")
+                      f"{EDITOR_SIZE} at {want} (+- {slack})", f"{(ew, eh)} at {(ex, ey)}")
         time.sleep(0.4)
         shot = self.d.screenshot()
         # In front: its save button's grey face, not the game's picture, at its place.
@@ -209,6 +219,13 @@ class FullScreenRound:
         self.c.expect(abs(r - g) < 16 and abs(g - b) < 16, "the editor is in front",
                       "the grey of its button", f"{(r, g, b)}", {"editor": shot})
         self.keep("editor", shot)
+        # A click on the disabled full-screen window leaves the editor in front.
+        self.click(centre(START))
+        time.sleep(0.6)
+        r, g, b = self.d.screenshot().pixel(sx - 40, sy)
+        self.c.expect(abs(r - g) < 16 and abs(g - b) < 16,
+                      "the editor stays in front when the main window is clicked",
+                      "the grey of its button", f"{(r, g, b)}", {"editor-behind": self.d.screenshot})
         self.key("space")  # the disabled main window takes no key
         time.sleep(0.6)
         rows = differing_pixels(self.field_band(self.client(self.d.screenshot())),
@@ -250,6 +267,7 @@ def main():
     parser.add_argument("--app-dir", required=True)
     parser.add_argument("--pictures", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--wm", choices=sorted(e2e_window_manager.WINDOW_MANAGERS))
     args = parser.parse_args()
     for sig in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
@@ -257,16 +275,26 @@ def main():
     os.makedirs(args.artifacts)
     checks = Checks(args.artifacts)
     with session.Desktop(screen=SCREEN) as desktop:
+        wm = None
+        if args.wm:
+            wm = e2e_window_manager.WindowManager(desktop, args.wm,
+                                                  os.path.join(args.artifacts, "wm.log"))
+            if not wm.wait_ready():
+                print(f"FAIL - {args.wm} did not start; see {args.artifacts}/wm.log")
+                return 1
         program = e2e_program.Program(desktop, args.app_dir, desktop.root)
         with open(program.stage_file, "wb") as f:
             f.write(stage_file_bytes(STAGES))
         try:
-            FullScreenRound(desktop, program, args.pictures, checks, args.artifacts).run()
+            FullScreenRound(desktop, program, args.pictures, checks, args.artifacts,
+                            framed=wm is not None).run()
         except Abort:
             pass
         finally:
             log = program.log()
             program.stop()
+            if wm:
+                wm.stop()
             if checks.failures and log:
                 with open(os.path.join(args.artifacts, "program.log"), "w") as f:
                     f.write(log)
