@@ -67,9 +67,11 @@ class Form {
     // Lets the user show the form full screen: its client area scaled to the
     // whole screen the window is on, by the largest factor that fits, shape
     // kept, centred on black (see Letterbox), input mapped back to client
-    // pixels. F11 and a double click on the title bar toggle it, Esc leaves
-    // it. A form allowed full screen whose framed window does not fit its
-    // screen's work area opens full screen. For a ToolWindow without owner.
+    // pixels. F11 and a double click on the title bar toggle it (where the
+    // platform reports such a double click: X11 window managers keep it to
+    // themselves), Esc leaves it. A form allowed full screen whose framed
+    // window does not fit its screen's work area opens full screen. For a
+    // ToolWindow without owner.
     void setFullScreenAllowed(bool allowed);
     // Enters or leaves full screen; before Show it sets how the form opens.
     void setFullScreen(bool on);
