@@ -4,6 +4,7 @@
 
 #include "app/frm_input.h"
 #include "app/main_pictures.h"
+#include "app/next_step.h"
 #include "app/program.h"
 #include "assets/pictures.h"
 #include "data/stage_file.h"
@@ -62,6 +63,7 @@ constexpr std::array<int, 8> kAnswerLeft{40, 356, 664, 40, 664, 40, 356, 664};
 constexpr std::array<int, 8> kAnswerTop{100, 100, 100, 376, 376, 640, 640, 640};
 // Hint panel.
 constexpr tk::Rect kLabel9Rect{2, 0, 637, 477};
+constexpr int kHintPanelBorder = 1;  // a flat border
 constexpr tk::Rect kLabel4Rect{226, 236, 407, 71};
 
 constexpr double kScorePoints = 72;
@@ -91,6 +93,8 @@ void FrmMain::Design() {
     setClientSize(kClientWidth, kClientHeight);
     setFrameStyle(tk::FrameStyle::ToolWindow);
     setCaption(kCaption);
+    setFullScreenAllowed(true);
+    setFullScreen(program_.fullScreen());
     MainPictures pictures = program_.takeMainPictures();
     setPicture(tk::PartialPicture{assets::kMainBackgroundSize, assets::mainBackgroundPart});
     setIcon(program_.icons());
@@ -238,6 +242,38 @@ void FrmMain::Form_Resize() {
                   [&] { c_.Pic_Score->setLeft(kPicScorePlace.x); },
                   [&] { c_.Pic_Hint->setTop(kPicHintPlace.y); },
                   [&] { c_.Pic_Hint->setLeft(kPicHintPlace.x); });
+}
+
+void FrmMain::Form_KeyDown(tk::Key key) {
+    const NextStep step =
+        nextStep(key, c_.Pic_Hint->visible(), game_->state().GameMode == engine::kModeRun);
+    const auto centre = [](const tk::Rect& r) {
+        return tk::Point{r.left() + r.width() / 2, r.top() + r.height() / 2};
+    };
+    // A key stands for a click at the centre of its hot spot, and acts only
+    // where such a click would reach the hot spot (not under a panel).
+    const auto clickAt = [&](tk::Label& label, tk::Point at, auto handler) {
+        if (controlAt(at) == &label) handler();
+    };
+    switch (step) {
+        case NextStep::CloseHint: {
+            const tk::Rect panel = c_.Pic_Hint->rect();
+            const tk::Point inPanel = centre(kLabel9Rect);
+            clickAt(*c_.Label9,
+                    {panel.left() + kHintPanelBorder + inPanel.x,
+                     panel.top() + kHintPanelBorder + inPanel.y},
+                    [this] { Label9_Click(); });
+            break;
+        }
+        case NextStep::Jump:
+            clickAt(*c_.Label6, centre(kLabel6Rect), [this] { game_->Label6_Click(); });
+            break;
+        case NextStep::Start:
+            clickAt(*c_.Label3, centre(kLabel3Rect), [this] { game_->Label3_Click(); });
+            break;
+        case NextStep::None:
+            break;
+    }
 }
 
 void FrmMain::GBox_Click(int index) {

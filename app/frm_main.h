@@ -72,6 +72,8 @@ class FrmMain : public tk::Form, public engine::MainWindowPort {
     void Design() override;
     void Form_Load() override;
     void Form_Resize() override;
+    // A presenter's clicker steps the play on.
+    void Form_KeyDown(tk::Key key) override;
 
   private:
     void designPanels(const tk::Cursor& hand);

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "data/stage_location.h"
 #include "toolkit/application.h"
@@ -14,9 +15,11 @@ int main(int argc, char** argv) {
     // A stage file named on the command line (a double-clicked one) is played instead.
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(tk::fromUtf8(argv[i]));
+    const app::CommandLine commandLine = app::parseCommandLine(arguments);
     app::Program program(
         application, *sound, appFolder,
-        stagefile::chooseStageFile(tk::nativePathFromProgram(appFolder), arguments));
+        stagefile::chooseStageFile(tk::nativePathFromProgram(appFolder), commandLine.stageFiles));
+    program.setFullScreen(commandLine.fullScreen);
     program.Start();
     return application.exec();
 }

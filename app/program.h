@@ -61,6 +61,10 @@ class Program {
     FrmMain& frmMain() { return *main_; }
     FrmInput& frmInput() { return *input_; }
 
+    // Whether the main window opens full screen (the logo stays a window).
+    void setFullScreen(bool on) { fullScreen_ = on; }
+    bool fullScreen() const { return fullScreen_; }
+
     // Plays an effect named by the application folder and a literal that
     // begins with "\", without waiting.
     void playEffect(std::u16string_view literal);
@@ -75,6 +79,7 @@ class Program {
     tk::SoundSystem& sound_;
     tk::Text appFolder_;
     std::filesystem::path stageFile_;
+    bool fullScreen_ = false;
     Shared shared_;
     std::future<MainPictures> picturesLoading_;
     std::vector<tk::Picture> icons_;

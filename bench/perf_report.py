@@ -160,8 +160,22 @@ def measure_running(x, desktop, pid, window, seconds):
     return figures
 
 
-def measure_game(app_dir, title, seconds):
-    with session.Desktop() as desktop:
+def wait_resized(x, window, size, timeout):
+    """Geometry of window once it has the given size (a window made full screen
+    is mapped first and sized to the screen after)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        geo = x.geometry(window)
+        if geo and geo[2:4] == size:
+            return geo
+        x.events(0.02)
+    raise RuntimeError(f"the main window did not become {size[0]} x {size[1]} within {timeout} s")
+
+
+def measure_game(app_dir, title, seconds, screen=None, full_screen=False):
+    """The game on a private X server (of the given screen size), framed or with --fullscreen."""
+    desktop_args = {"screen": screen} if screen else {}
+    with session.Desktop(**desktop_args) as desktop:
         program = None
         with xprobe.wait_for_display(desktop.display) as x:
             x.watch_top_levels()
@@ -172,7 +186,8 @@ def measure_game(app_dir, title, seconds):
                 if os.path.isfile(path) and not name.endswith((".a", ".cmake")):
                     subprocess.run(["cp", path, folder], check=True)
             started = time.monotonic()
-            program = subprocess.Popen([os.path.join(folder, "skyjump")], cwd=folder,
+            arguments = ["--fullscreen"] if full_screen else []
+            program = subprocess.Popen([os.path.join(folder, "skyjump"), *arguments], cwd=folder,
                                        env=desktop.env(QT_QPA_PLATFORM="xcb"),
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL,
@@ -180,15 +195,35 @@ def measure_game(app_dir, title, seconds):
             try:
                 _, logo_map, logo_geo = wait_map(x, program.pid, LOGO_SIZE, 10, program)
                 logo_shown = wait_pixels(x, logo_geo, title, 2)
-                main, main_map, main_geo = wait_map(x, program.pid, MAIN_SIZE, 10, program)
+                if full_screen:
+                    # The first window after the logo is the main window, sized to the screen.
+                    main, main_map = None, None
+                    while main is None:
+                        for e in x.events(0.02):
+                            if e.kind == "map" and x.window_pid(e.window) == program.pid:
+                                main, main_map = e.window, e.at
+                                break
+                        if program.poll() is not None:
+                            raise RuntimeError("the program ended early")
+                    main_geo = wait_resized(x, main, desktop.screen, 10)
+                else:
+                    main, main_map, main_geo = wait_map(x, program.pid, MAIN_SIZE, 10, program)
                 figures = {
                     "start_to_logo_map_ms": (logo_map - started) * 1000,
                     "start_to_logo_ms": ((logo_shown or float("nan")) - started) * 1000,
                     "logo_to_main_ms": (main_map - logo_map) * 1000,
                 }
                 time.sleep(0.5)
-                desktop.xdotool("mousemove", main_geo[0] + START_CENTRE[0],
-                                main_geo[1] + START_CENTRE[1], "click", 1)
+                start = START_CENTRE
+                if full_screen:
+                    # The client area scaled into the middle of the screen.
+                    factor = min(main_geo[2] / MAIN_SIZE[0], main_geo[3] / MAIN_SIZE[1])
+                    left = (main_geo[2] - round(MAIN_SIZE[0] * factor)) // 2
+                    top = (main_geo[3] - round(MAIN_SIZE[1] * factor)) // 2
+                    start = (left + int((START_CENTRE[0] + 0.5) * factor),
+                             top + int((START_CENTRE[1] + 0.5) * factor))
+                desktop.xdotool("mousemove", main_geo[0] + start[0],
+                                main_geo[1] + start[1], "click", 1)
                 figures.update(measure_running(x, desktop, program.pid, main, seconds))
             finally:
                 program.terminate()
@@ -223,11 +258,17 @@ def main():
     parser.add_argument("--pictures", default=os.path.join(HERE, "..", "assets", "pictures"))
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--full-screen", action="store_true",
+                        help="instead: the game full screen against the game framed, both on "
+                             "1920 x 1080 screens at the same time")
     args = parser.parse_args()
 
     title = session.load_picture(os.path.join(args.pictures, "title.jpg"))
     # The patch at the logo's centre, as wait_pixels reads it (client area inside a 1-pixel border).
     title_patch = title.crop(LOGO_SIZE[0] // 2 - 32 - 1, LOGO_SIZE[1] // 2 - 32 - 1, 64, 64)
+
+    if args.full_screen:
+        return full_screen_report(args, title_patch)
 
     runs = []
     with concurrent.futures.ProcessPoolExecutor(2) as pool:
@@ -262,6 +303,49 @@ def main():
         passed = ok(median_game[key], median_ref)
         failed += not passed
         print(f"{text:52} {'met' if passed else 'MISSED':>8}")
+    return 1 if failed else 0
+
+
+FULL_SCREEN = (1920, 1080)
+FULL_SCREEN_GOALS = {
+    "cpu_ms_per_s": ("CPU full screen at most 2 x framed", 2.0),
+    "peak_memory_kb": ("peak memory full screen at most 1.3 x framed", 1.3),
+}
+
+
+def full_screen_report(args, title_patch):
+    """The game full screen at 1920 x 1080 against the game framed on a screen of the same
+    size, both running at the same time in each run."""
+    runs = []
+    with concurrent.futures.ProcessPoolExecutor(2) as pool:
+        for run in range(args.runs):
+            full = pool.submit(measure_game, args.app_dir, title_patch, args.seconds, FULL_SCREEN,
+                               True)
+            framed = pool.submit(measure_game, args.app_dir, title_patch, args.seconds,
+                                 FULL_SCREEN, False)
+            runs.append((full.result(), framed.result()))
+            f, w = runs[-1]
+            print(f"run {run + 1}: full screen CPU {f['cpu_ms_per_s']:.1f} ms/s, peak memory "
+                  f"{f['peak_memory_kb']} kB, tick p99 error {f['tick_p99_error_ms']:.2f} ms; "
+                  f"framed CPU {w['cpu_ms_per_s']:.1f} ms/s, peak memory {w['peak_memory_kb']} kB, "
+                  f"tick p99 error {w['tick_p99_error_ms']:.2f} ms", flush=True)
+            for label, figures in (("full screen", f), ("framed", w)):
+                busiest = ", ".join(f"{name} {ms:.1f}" for name, ms in
+                                    list(figures["threads"].items())[:6] if ms > 0)
+                print(f"       CPU ms/s by thread, {label}: {busiest}", flush=True)
+    keys = [k for k in runs[0][0] if k != "threads"]
+    median_full = {k: statistics.median(f[k] for f, _ in runs) for k in keys}
+    median_framed = {k: statistics.median(w[k] for _, w in runs) for k in keys}
+    print(f"\nMedians of {args.runs} runs, {args.seconds:.0f} s of running each\n")
+    print(f"{'figure':26} {'full':>10} {'framed':>10}")
+    for k in keys:
+        print(f"{k:26} {fmt(median_full[k])} {fmt(median_framed[k])}")
+    print(f"\n{'goal':52} {'ratio':>8} {'result':>8}")
+    failed = 0
+    for key, (text, most) in FULL_SCREEN_GOALS.items():
+        ratio = median_full[key] / median_framed[key]
+        failed += ratio > most
+        print(f"{text:52} {ratio:8.2f} {'met' if ratio <= most else 'MISSED':>8}")
     return 1 if failed else 0
 
 

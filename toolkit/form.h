@@ -67,9 +67,11 @@ class Form {
     // Lets the user show the form full screen: its client area scaled to the
     // whole screen the window is on, by the largest factor that fits, shape
     // kept, centred on black (see Letterbox), input mapped back to client
-    // pixels. F11 and a double click on the title bar toggle it, Esc leaves
-    // it. A form allowed full screen whose framed window does not fit its
-    // screen's work area opens full screen. For a ToolWindow without owner.
+    // pixels. F11 and a double click on the title bar toggle it (where the
+    // platform reports such a double click: X11 window managers keep it to
+    // themselves), Esc leaves it. A form allowed full screen whose framed
+    // window does not fit its screen's work area opens full screen. For a
+    // ToolWindow without owner.
     void setFullScreenAllowed(bool allowed);
     // Enters or leaves full screen; before Show it sets how the form opens.
     void setFullScreen(bool on);
@@ -80,8 +82,14 @@ class Form {
     // A timer of this form, disabled until enabled. Only while loaded.
     Timer& addTimer(int intervalMs = 0);
 
-    // For tests and the toolkit: the client area's pixels as the screen
-    // shows them, and geometry on the screen. Only while loaded.
+    // The control that takes a click at a point of the client area, as the
+    // mouse finds it (the frontmost one there that takes clicks), or none.
+    // Only while loaded.
+    Control* controlAt(Point clientPoint) const;
+
+    // For tests and the toolkit: the client area's pixels at their own size,
+    // and geometry on the screen (in full screen, clientGeometry is where the
+    // scaled client area lies). Only while loaded.
     Picture grab() const;
     Rect frameGeometry() const;
     Rect clientGeometry() const;

@@ -156,9 +156,10 @@ class Program:
         self.log_path = os.path.join(work, "program.log")
         self.proc = None
 
-    def start(self):
+    def start(self, arguments=()):
         env = self.desktop.env(QT_QPA_PLATFORM="xcb")
-        self.proc = subprocess.Popen([os.path.join(self.folder, "skyjump")], cwd=self.folder,
+        self.proc = subprocess.Popen([os.path.join(self.folder, "skyjump"), *arguments],
+                                     cwd=self.folder,
                                      env=env, stdin=subprocess.DEVNULL,
                                      stdout=open(self.log_path, "wb"), stderr=subprocess.STDOUT,
                                      preexec_fn=session._die_with_parent)

@@ -162,7 +162,8 @@ def wait_for(condition, timeout, step=0.1):
 class Desktop:
     """Xvfb and PulseAudio in a temporary folder; use as a context manager."""
 
-    def __init__(self):
+    def __init__(self, screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+        self.screen = screen
         self.root = tempfile.mkdtemp(prefix="skyjump-e2e-")
         self.runtime_dir = os.path.join(self.root, "run")
         self.pulse_dir = os.path.join(self.root, "pulse")
@@ -207,7 +208,7 @@ class Desktop:
         read_end, write_end = os.pipe()
         self._xvfb = subprocess.Popen(
             [tool("Xvfb"), "-displayfd", str(write_end), "-screen", "0",
-             f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+             f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.root, "xvfb.log"), "wb"),
             env=self.env(), preexec_fn=_die_with_parent)

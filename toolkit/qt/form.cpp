@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "toolkit/application.h"
+#include "toolkit/qt/full_screen.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/qt/widgets.h"
 
@@ -132,6 +133,22 @@ class CentreByFrame : public QObject {
 
 bool takesFocus(const Control& c) { return widgetOf(c)->focusPolicy() & Qt::TabFocus; }
 
+// Room a window manager's frame takes around a window it has not framed
+// yet: a title bar and thin borders, as most of them draw.
+constexpr QMargins kUsualFrame(4, 32, 4, 4);
+
+// Whether a window, frame included, fits in its screen's work area.
+bool fitsWorkArea(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return true;
+    QMargins margins;
+    if (QWindow* handle = window->windowHandle()) margins = handle->frameMargins();
+    if (margins.isNull()) margins = kUsualFrame;
+    const QSize frame = window->size().grownBy(margins);
+    const QSize area = screen->availableGeometry().size();
+    return frame.width() <= area.width() && frame.height() <= area.height();
+}
+
 }  // namespace
 
 struct Form::Impl {
@@ -152,13 +169,60 @@ struct Form::Impl {
     std::vector<std::unique_ptr<Timer>> timers;
     bool resized = false;  // Form_Resize has run since the load
 
+    // Full screen: allowed, asked for (or how the form opens), and while on
+    // screen the layout that shows it.
+    bool fullScreenAllowed = false;
+    bool fullScreen = false;
+    std::unique_ptr<qt::FullScreenLayout> full;
+    QRect normalGeometry;  // the framed window's, to go back to
+
     int border() const { return frameStyle == FrameStyle::BorderOnly ? 1 : 0; }
+    QSize windowSize() const {
+        return clientSize.grownBy(QMargins(border(), border(), border(), border()));
+    }
+
+    void enterFullScreen() {
+        if (!full && window->isVisible()) normalGeometry = window->geometry();
+        // A fixed size would keep the window from covering the screen.
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->setFullScreenLook(true);
+        if (!full) {
+            full = std::make_unique<qt::FullScreenLayout>(window, clientArea,
+                                                          QPoint(border(), border()));
+        }
+        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        window->showFullScreen();
+        // Without a window manager nothing else sizes the window to its screen.
+        if (screen && window->geometry() != screen->geometry()) {
+            window->setGeometry(screen->geometry());
+            // A new geometry takes a window out of full screen in Qt's view.
+            window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+        }
+        full->layOut();
+        window->activateWindow();
+    }
+
+    void leaveFullScreen() {
+        full.reset();
+        window->setFullScreenLook(false);
+        window->showNormal();
+        window->setFixedSize(windowSize());
+        if (normalGeometry.isValid()) {
+            window->setGeometry(QRect(normalGeometry.topLeft(), windowSize()));
+        } else {
+            window->move(centredFrameTopLeft(window));
+            new CentreByFrame(window);
+        }
+        window->activateWindow();
+    }
 };
 
 Form::Form() : impl_(std::make_unique<Impl>()) {}
 
 Form::~Form() {
     if (!impl_->window) return;
+    impl_->full.reset();
     for (auto& t : impl_->timers) t->stop();
     impl_->controls.clear();
     impl_->timers.clear();
@@ -184,6 +248,18 @@ void Form::Load() {
         if (impl_->frameStyle == FrameStyle::ToolWindow && isEnabled()) Unload();
     });
     d.window->setAttribute(Qt::WA_QuitOnClose, false);  // the forms decide when to end
+    d.window->keyDownHandler = [this](Key key) {
+        Impl& d = *impl_;
+        if (key == Key::F11 && d.fullScreenAllowed) return setFullScreen(!d.fullScreen);
+        if (key == Key::Escape && d.fullScreen) return setFullScreen(false);
+        Form_KeyDown(key);
+    };
+    d.window->grabClient = [this] {
+        return impl_->full ? impl_->full->grabClient() : impl_->clientArea->grab().toImage();
+    };
+    d.window->titleDoubleClickHandler = [this] {
+        if (impl_->fullScreenAllowed) setFullScreen(!impl_->fullScreen);
+    };
     d.clientArea = new qt::ClientArea(d.window);
     d.client = std::make_unique<ClientContainer>(*this, d.clientArea);
     d.resized = false;
@@ -231,22 +307,32 @@ void Form::Show() {
         auto* owner = static_cast<QWidget*>(d.owner->native());
         owner->winId();
         d.window->windowHandle()->setTransientParent(owner->windowHandle());
+        // Centred on the screen its owner is on (full screen there, maybe).
+        if (owner->screen()) d.window->setScreen(owner->screen());
         new OwnedInFront(d.window, owner);
     }
-    centre();
+    // A window too large for its screen's work area would hide part of itself.
+    if (d.fullScreenAllowed && !d.fullScreen && !fitsWorkArea(d.window)) d.fullScreen = true;
+    if (!d.fullScreen) centre();
     if (!d.resized) {
         d.resized = true;
         Form_Resize();
         if (!isLoaded()) return;
     }
-    // Showing a splash window lets pending events run, so one of the form's
-    // own handlers may unload it here (a logo timer due after a slow load).
+    // Showing a window lets pending events run (Qt does for a splash window),
+    // so one of the form's own handlers may unload it here (a logo timer due
+    // after a slow load).
     QWidget* const window = d.window;
-    window->show();
-    if (impl_->window != window) return;
-    new CentreByFrame(d.window);
-    // Without a window manager the frame is known only now; keep it centred.
-    centre();
+    if (d.fullScreen) {
+        d.enterFullScreen();
+        if (impl_->window != window) return;
+    } else {
+        window->show();
+        if (impl_->window != window) return;
+        new CentreByFrame(d.window);
+        // Without a window manager the frame is known only now; keep it centred.
+        centre();
+    }
     // The first control in tab order takes the focus.
     Control* first = nullptr;
     for (auto& c : d.controls) {
@@ -275,6 +361,7 @@ void Form::Unload() {
 
     Impl& d = *impl_;
     for (auto& t : d.timers) t->stop();
+    d.full.reset();
     d.window->hide();
     d.window->setEnabled(false);
     // The window's picture goes now, not with the window once control is
@@ -308,7 +395,10 @@ Text Form::caption() const { return impl_->caption; }
 
 void Form::setClientSize(int width, int height) {
     impl_->clientSize = QSize(width, height);
-    if (impl_->window && impl_->window->isVisible()) {
+    if (impl_->full) {
+        impl_->clientArea->resize(width, height);
+        impl_->full->layOut();
+    } else if (impl_->window && impl_->window->isVisible()) {
         const int b = impl_->border();
         impl_->window->setFixedSize(width + 2 * b, height + 2 * b);
         impl_->clientArea->resize(width, height);
@@ -348,6 +438,36 @@ void Form::setPicture(const PartialPicture& picture) {
 
 void Form::setOwner(Form* owner) { impl_->owner = owner; }
 
+void Form::setFullScreenAllowed(bool allowed) { impl_->fullScreenAllowed = allowed; }
+
+void Form::setFullScreen(bool on) {
+    Impl& d = *impl_;
+    const bool was = d.fullScreen;
+    d.fullScreen = on;
+    if (!d.window || !d.window->isVisible() || on == was) return;
+    if (on) {
+        d.enterFullScreen();
+    } else {
+        d.leaveFullScreen();
+    }
+}
+
+bool Form::isFullScreen() const { return impl_->fullScreen; }
+
+Control* Form::controlAt(Point clientPoint) const {
+    const Impl& d = loaded();
+    const QPoint at = qt::toQPoint(clientPoint);
+    if (!d.clientArea->rect().contains(at)) return nullptr;
+    // Hit-testing is the window's own; the nearest widget that is a control
+    // takes the click (a picture box's inner area belongs to the box).
+    for (QWidget* w = d.clientArea->childAt(at); w && w != d.clientArea; w = w->parentWidget()) {
+        for (const auto& c : d.controls) {
+            if (widgetOf(*c) == w) return c.get();
+        }
+    }
+    return nullptr;
+}
+
 void Form::setIcon(const std::vector<Picture>& sizes) {
     QIcon icon;
     for (const Picture& size : sizes) icon.addPixmap(QPixmap::fromImage(qt::toQImage(size)));
@@ -372,18 +492,17 @@ Rect Form::frameGeometry() const { return qt::toRect(loaded().window->frameGeome
 
 Rect Form::clientGeometry() const {
     const Impl& d = loaded();
+    if (d.full) {
+        const QRect picture = qt::toQRect(d.full->letterbox().picture());
+        return qt::toRect(QRect(d.window->mapToGlobal(picture.topLeft()), picture.size()));
+    }
     return qt::toRect(QRect(d.clientArea->mapToGlobal(QPoint(0, 0)), d.clientArea->size()));
 }
 
 namespace qt {
 
 QImage grabImage(const Form& form) {
-    // The client area is the window's only direct child widget.
-    QWidget* window = nativeWidget(form);
-    for (QObject* child : window->children()) {
-        if (auto* area = dynamic_cast<ClientArea*>(child)) return area->grab().toImage();
-    }
-    return {};
+    return static_cast<FormWindow*>(nativeWidget(form))->grabClient();
 }
 
 }  // namespace qt

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -87,6 +88,30 @@ void runHandler(const std::function<void()>& handler) {
     }
 }
 
+Key toKey(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Key::Enter;
+        case Qt::Key_Space:
+            return Key::Space;
+        case Qt::Key_PageDown:
+            return Key::PageDown;
+        case Qt::Key_PageUp:
+            return Key::PageUp;
+        case Qt::Key_Left:
+            return Key::Left;
+        case Qt::Key_Right:
+            return Key::Right;
+        case Qt::Key_Escape:
+            return Key::Escape;
+        case Qt::Key_F11:
+            return Key::F11;
+        default:
+            return Key::Other;
+    }
+}
+
 // --- FormWindow ---
 
 FormWindow::FormWindow(std::function<void()> closeBox) : closeBox_(std::move(closeBox)) {}
@@ -96,13 +121,38 @@ void FormWindow::setBorder(int border) {
     update();
 }
 
+void FormWindow::setFullScreenLook(bool on) {
+    fullScreenLook_ = on;
+    update();
+}
+
+bool FormWindow::event(QEvent* event) {
+    if (event->type() == QEvent::NonClientAreaMouseButtonDblClick && titleDoubleClickHandler) {
+        runHandler(titleDoubleClickHandler);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    // A held key is one press: a presenter's key must not run on by itself.
+    if (!keyDownHandler || event->isAutoRepeat()) return QWidget::keyPressEvent(event);
+    const Key key = toKey(event->key());
+    auto handler = keyDownHandler;
+    runHandler([&] { handler(key); });
+}
+
 void FormWindow::closeEvent(QCloseEvent* event) {
     // The form decides: the close box unloads it, a border-only window stays.
     event->ignore();
     if (closeBox_) runHandler(closeBox_);
 }
 
-void FormWindow::paintEvent(QPaintEvent*) {
+void FormWindow::paintEvent(QPaintEvent* event) {
+    if (fullScreenLook_) {
+        QPainter(this).fillRect(event->rect(), Qt::black);
+        return;
+    }
     if (border_ <= 0) return;
     QPainter p(this);
     p.setPen(Qt::black);

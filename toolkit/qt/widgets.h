@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "toolkit/controls.h"
+#include "toolkit/form.h"
 #include "toolkit/surface.h"
 
 namespace tk::qt {
@@ -26,19 +27,33 @@ void lowerInKind(QWidget* widget);
 // dropped, so that it never unwinds through Qt.
 void runHandler(const std::function<void()>& handler);
 
+// The key a Qt key code stands for.
+Key toKey(int qtKey);
+
 // The top-level window of a form.
 class FormWindow : public QWidget {
   public:
     explicit FormWindow(std::function<void()> closeBox);
     void setBorder(int border);
+    // Full screen: black where the client area is not.
+    void setFullScreenLook(bool on);
+    // A key pressed in the window that no control took (repeats left out).
+    std::function<void(Key)> keyDownHandler;
+    // A double click on the title bar, where the platform reports one.
+    std::function<void()> titleDoubleClickHandler;
+    // The client area's pixels at their own size.
+    std::function<QImage()> grabClient;
 
   protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
     std::function<void()> closeBox_;
     int border_ = 0;
+    bool fullScreenLook_ = false;
 };
 
 // A form's client area: background colour, then the picture at the top left.
