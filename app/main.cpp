@@ -1,21 +1,16 @@
-#include <vector>
-
 #include "app/command_line.h"
 #include "app/program.h"
 #include "data/stage_location.h"
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
 #include "toolkit/sound.h"
-#include "toolkit/text.h"
 
 int main(int argc, char** argv) {
     tk::Application application(argc, argv);
     const auto sound = tk::makeSoundSystem();
     const tk::Text appFolder = application.appFolder();
     // A stage file named on the command line (a double-clicked one) is played instead.
-    std::vector<std::u16string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(tk::fromUtf8(argv[i]));
-    const app::CommandLine commandLine = app::parseCommandLine(arguments);
+    const app::CommandLine commandLine = app::parseCommandLine(application.arguments());
     app::Program program(
         application, *sound, appFolder,
         stagefile::chooseStageFile(tk::nativePathFromProgram(appFolder), commandLine.stageFiles));

@@ -28,6 +28,11 @@ class Application {
     // trailing "\" except at the root folder.
     Text appFolder() const;
 
+    // The command line's arguments after the program's name, as the user
+    // gave them (on Windows from the wide command line, so Korean file names
+    // survive whatever the system's code page).
+    std::vector<Text> arguments() const;
+
     // Runs the event loop until the program ends; returns its exit status.
     int exec();
 

@@ -94,6 +94,13 @@ Text Application::appFolder() const {
     return appFolderFromNative(QCoreApplication::applicationDirPath().toStdU16String());
 }
 
+std::vector<Text> Application::arguments() const {
+    std::vector<Text> out;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) out.push_back(all[i].toStdU16String());
+    return out;
+}
+
 int Application::exec() {
     native_->running = true;
     const int status = QApplication::exec();

@@ -3,15 +3,18 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/paths.h"
 #include "toolkit/win32/font_file.h"
 #include "toolkit/win32/gui.h"
+#include "toolkit/win32/sound_system.h"
 
 namespace tk {
 
@@ -117,6 +120,19 @@ Application::~Application() {
 
 Application* Application::instance() { return gInstance; }
 
+std::vector<Text> Application::arguments() const {
+    std::vector<Text> out;
+    int count = 0;
+    LPWSTR* all = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!all) return out;
+    for (int i = 1; i < count; ++i) {
+        const std::wstring_view argument(all[i]);
+        out.emplace_back(argument.begin(), argument.end());
+    }
+    LocalFree(all);
+    return out;
+}
+
 Text Application::appFolder() const {
     // The path may be longer than MAX_PATH: grow until it fits.
     std::wstring path(MAX_PATH, L'\0');
@@ -166,6 +182,8 @@ void Application::doEvents() {
 
 void Application::endProgram() {
     std::fflush(nullptr);
+    // An open tune would make the process end with a crash, not status 0.
+    stopAllSound();
     ExitProcess(0);
 }
 

@@ -361,6 +361,15 @@ bool Form::isFullScreen() const {
     return impl_->window ? impl_->window->isFullScreen() : impl_->fullScreen;
 }
 
+Control* Form::controlAt(Point clientPoint) const {
+    const Impl& d = loaded();
+    const win32::Node* hit = d.window->hitTest(clientPoint, true);
+    for (const auto& c : d.controls) {
+        if (c->native() == hit) return c.get();
+    }
+    return nullptr;
+}
+
 Container& Form::client() { return *loaded().client; }
 
 Timer& Form::addTimer(int intervalMs) {

@@ -530,17 +530,19 @@ std::optional<Point> FormWindow::toClient(POINT p) const {
     return c;
 }
 
-Node* FormWindow::hitTest(Point p) { return hitTestArea(client_, Point{0, 0}, p); }
+Node* FormWindow::hitTest(Point p, bool childWindows) {
+    return hitTestArea(client_, Point{0, 0}, p, childWindows);
+}
 
 // Window kinds first, front to back, then labels; shapes and lines take no clicks.
-Node* FormWindow::hitTestArea(const Area& area, Point at, Point p) {
+Node* FormWindow::hitTestArea(const Area& area, Point at, Point p, bool childWindows) {
     for (auto it = area.windowed.rbegin(); it != area.windowed.rend(); ++it) {
         Node* node = *it;
-        if (!node->visible || node->isChildWindow()) continue;
+        if (!node->visible || (node->isChildWindow() && !childWindows)) continue;
         if (!node->rect.translated(at.x, at.y).contains(p)) continue;
         const Rect inner = innerOf(*node).translated(at.x, at.y);
         if (inner.contains(p)) {
-            if (Node* hit = hitTestArea(node->area, inner.topLeft(), p)) return hit;
+            if (Node* hit = hitTestArea(node->area, inner.topLeft(), p, childWindows)) return hit;
         }
         return node;
     }

@@ -216,6 +216,11 @@ class FormWindow {
     // The client as the screen shows it (text boxes and buttons included).
     Picture grab();
 
+    // The node a click at client point p reaches. The system routes clicks
+    // on child windows (text boxes, buttons) itself, so they are passed over
+    // unless childWindows is set.
+    Node* hitTest(Point p, bool childWindows = false);
+
     // Full screen: the client scaled on the whole monitor.
     bool isFullScreen() const { return fullScreen_; }
     void enterFullScreen();
@@ -235,8 +240,7 @@ class FormWindow {
     void onPaint();
     // The client pixel under a point of the window's client; none in the bands.
     std::optional<Point> toClient(POINT p) const;
-    Node* hitTest(Point p);
-    Node* hitTestArea(const Area& area, Point at, Point p);
+    Node* hitTestArea(const Area& area, Point at, Point p, bool childWindows);
     void onMouseDown(int button, WPARAM wParam, LPARAM lParam);
     void onMouseUp(LPARAM lParam);
     bool onSetCursor();
