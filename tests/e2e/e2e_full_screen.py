@@ -203,7 +203,7 @@ class FullScreenRound:
         self.c.require(bool(found), "a right press on 3 opens the stage editor over full screen",
                        "the editor window", "none", {"no-editor": self.d.screenshot})
         # The client area's place on the screen, inside a frame too.
-        ex, ey, ew, eh = e2e_window_manager.client_geometry(self.d, found[0])
+        ex, ey, ew, eh = e2e_window_manager.settled_client_geometry(self.d, found[0])
         want = ((SCREEN[0] - EDITOR_SIZE[0]) // 2, (SCREEN[1] - EDITOR_SIZE[1]) // 2)
         # A frame moves the client area by the title bar's height at most.
         slack = FRAME_SLACK if self.framed else 0

@@ -122,6 +122,21 @@ def client_geometry(desktop, window):
             int(values["Width"]), int(values["Height"]))
 
 
+def settled_client_geometry(desktop, window, still=0.4, timeout=3):
+    """client_geometry once the window has stopped moving: the game centres a
+    window again by its frame shortly after it appears."""
+    last, since = None, time.monotonic()
+    deadline = since + timeout
+    while time.monotonic() < deadline:
+        now = client_geometry(desktop, window)
+        if now != last:
+            last, since = now, time.monotonic()
+        elif time.monotonic() - since >= still:
+            break
+        time.sleep(0.05)
+    return last
+
+
 def wm_state(desktop, window):
     text = prop(desktop, window, "WM_STATE")
     for state in ("Iconic", "Normal", "Withdrawn"):
@@ -154,19 +169,8 @@ class Scenario:
     def find(self, caption):
         return self.d.windows("--onlyvisible", "--name", f"^{caption}$")
 
-    def settled_geometry(self, window, still=0.4, timeout=3):
-        """The window's client geometry once it has stopped moving: the game
-        recentres a window by its frame shortly after it appears."""
-        last, since = None, time.monotonic()
-        deadline = since + timeout
-        while time.monotonic() < deadline:
-            now = client_geometry(self.d, window)
-            if now != last:
-                last, since = now, time.monotonic()
-            elif time.monotonic() - since >= still:
-                break
-            time.sleep(0.05)
-        return last
+    def settled_geometry(self, window):
+        return settled_client_geometry(self.d, window)
 
     def click(self, origin, point, button=1):
         self.d.xdotool("mousemove", origin[0] + point[0], origin[1] + point[1], "click", button)
