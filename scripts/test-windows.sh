@@ -118,7 +118,32 @@ run_e2e() {
   echo "== end-to-end under Wine"
   python3 tests/e2e/e2e_wine.py "${args[@]}" </dev/null || failed+=("end-to-end")
 }
+# run_forms: the tests of real Windows forms, which skip without windows:
+# Wine makes windows only on an X server, so they run again on a private one.
+run_forms() {
+  source "$ROOT/scripts/install-missing.sh"
+  install_missing xvfb
+  local display_file xvfb
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" </dev/null \
+    >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [[ -s $display_file ]] && break; sleep 0.1; done
+  local display=":$(cat "$display_file")"
+  rm -f "$display_file"
+  echo "== Windows forms under Wine on $display"
+  stop_wineserver
+  local status=0
+  DISPLAY=$display "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  DISPLAY=$display "$WINE" wineboot </dev/null >/dev/null 2>&1
+  DISPLAY=$display ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 \
+    -R "^Win32Forms\\." </dev/null || status=$?
+  stop_wineserver
+  kill "$xvfb" 2>/dev/null || true
+  ((status == 0)) || failed+=("forms")
+}
 if ((${#ctest_args[@]} == 0)); then
+  timed "Windows forms on an X server" run_forms
   timed "end-to-end under Wine" run_e2e
 fi
 

@@ -26,12 +26,15 @@ namespace fs = std::filesystem;
 class TemporaryFolder {
   public:
     TemporaryFolder() {
-        // Tests run in parallel processes: the random part keeps their folders apart.
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("skyjump-location-" + std::to_string(std::random_device()()) + "-" +
-                 std::to_string(stamp));
-        fs::create_directories(path_);
+        // Tests run in parallel processes: a folder is theirs only if they made
+        // it, so a name already taken means trying another.
+        std::random_device random;
+        for (;;) {
+            const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+            path_ = fs::temp_directory_path() /
+                    ("skyjump-location-" + std::to_string(random()) + "-" + std::to_string(stamp));
+            if (fs::create_directory(path_)) break;
+        }
     }
     ~TemporaryFolder() {
         std::error_code error;
