@@ -52,6 +52,8 @@ APP_FOLDERS = {"default": "app folder", "korean": "새싹 점프 폴더"}
 DISK_SLACK = 1024 * 1024
 # Per character typed: time for Wine to read the keyboard map xdotool changes.
 TYPING_DELAY_MS = 400
+# From starting Wine to the logo on the screen; Wine's own start-up included.
+START_TO_LOGO_MOST_MS = 5000
 BENCH_TITLE = "Skyjump tick bench"
 BENCH_CLIENT = (640, 480)
 
@@ -191,6 +193,7 @@ class WineScenario(e2e_program.Scenario):
     def logo_then_main(self):
         with xprobe.wait_for_display(self.d.display) as x:
             x.watch_top_levels()
+            started = time.monotonic()
             pid = self.p.start()
             logo = main = logo_gone = None
             deadline = time.monotonic() + 20
@@ -217,6 +220,10 @@ class WineScenario(e2e_program.Scenario):
         self.c.require(main is not None, "the main window appears after the logo",
                        "a window of the program around a 1024 x 768 client area", "none",
                        {"no-main": self.d.screenshot})
+        # Wine starts its own process first, so this is only reported, bounded loosely.
+        to_logo = (logo[1] - started) * 1000
+        self.c.expect(to_logo <= START_TO_LOGO_MOST_MS, "the logo appears soon after the start",
+                      f"at most {START_TO_LOGO_MOST_MS} ms", f"{to_logo:.0f} ms", measured=True)
         interval = (main[1] - logo[1]) * 1000
         self.c.expect(abs(interval - LOGO_MS) <= LOGO_MS_TOLERANCE,
                       "the main window opens two seconds after the logo",
@@ -376,6 +383,7 @@ class MechanicsScenario:
     def run(self):
         with xprobe.wait_for_display(self.d.display) as x:
             x.watch_top_levels()
+            started = time.monotonic()
             pid = self.p.start()
             mapped = None
             deadline = time.monotonic() + 20
