@@ -88,9 +88,11 @@ run_pass() {
   echo "== tests under Wine, code page $code_page"
   start=$SECONDS
   local status=0
+  # Now and then Wine fails to start a test's process at all (status 1, no
+  # output, in 0.02 s); such a test runs once more. A real failure fails twice.
   "${env_args[@]}" SKYJUMP_EXPECTED_CODE_PAGE="$code_page" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 "${ctest_args[@]}" \
-    </dev/null || status=$?
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 \
+    --repeat until-pass:2 "${ctest_args[@]}" </dev/null || status=$?
   timings+=("$(printf '%-34s %4d s' "ctest ($name)" $((SECONDS - start)))")
   ((status == 0)) || failed+=("$name")
 }
