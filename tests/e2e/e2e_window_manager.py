@@ -6,12 +6,12 @@ stacks, focuses or lists them. This runs the built skyjump under a window
 manager started here (openbox, xfwm4 or mutter) and checks, through the
 properties the window manager and the program set on the X server:
 
-- the main window is a normal window: listed for the taskbar and alt-tab,
-  minimisable, its frame centred on the screen;
+- the main window is a normal window: listed for the taskbar, reached from
+  another program by alt-tab, minimisable, its frame centred on the screen;
 - the logo window is a splash window, left out of task lists;
 - the editor is a dialog owned by the main window: it opens in front with
   the keyboard focus in its first word box, and stays in front when the
-  disabled main window is clicked;
+  disabled main window is clicked, alt-tabbed to or activated;
 - a failed save shows a box titled 새싹 점프.
 
 Screenshots of the editor and the failure box are kept in the artifacts
@@ -175,6 +175,32 @@ class Scenario:
     def click(self, origin, point, button=1):
         self.d.xdotool("mousemove", origin[0] + point[0], origin[1] + point[1], "click", button)
 
+    def alt_tab_back(self, expected, what):
+        """Switches to another program, then back with alt-tab, as a teacher who
+        looked something up in a browser would; checks that `expected` has the focus."""
+        other = subprocess.Popen([session.tool("xmessage"), "-center", "another program"],
+                                 env=self.d.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, preexec_fn=session._die_with_parent)
+        try:
+            game = (None, self.main, expected)
+            away = self.wait_for(lambda: active_window(self.d) not in game, 5)
+            self.c.require(away, "another program takes the focus", "a window of xmessage active",
+                           hex(active_window(self.d) or 0))
+            time.sleep(0.5)
+            # Alt held a moment around Tab, as a hand does: mutter on a busy
+            # machine drops a chord whose keys come in one burst.
+            self.d.xdotool("keydown", "alt")
+            time.sleep(0.15)
+            self.d.xdotool("key", "Tab")
+            time.sleep(0.15)
+            self.d.xdotool("keyup", "alt")
+            back = self.wait_for(lambda: active_window(self.d) == expected, 3)
+            self.c.expect(back, what, f"_NET_ACTIVE_WINDOW {hex(expected)}",
+                          hex(active_window(self.d) or 0), {"alt-tab": self.d.screenshot})
+        finally:
+            other.kill()
+            other.wait()
+
     def logo(self):
         self.p.start()
         logo = self.wait_for(lambda: [w for w in self.d.windows("--onlyvisible", "--pid",
@@ -231,6 +257,7 @@ class Scenario:
                        "WM_STATE Normal", wm_state(self.d, self.main),
                        {"after-activate": self.d.screenshot})
         time.sleep(0.5)
+        self.alt_tab_back(self.main, "alt-tab brings the main window back from another program")
 
     def editor(self):
         self.click(self.origin, centre(STAGE_BOX_3), button=3)
@@ -274,6 +301,17 @@ class Scenario:
                       "editor above the main window, its pixels unchanged",
                       f"above: {on_top}; pixels unchanged: {same}",
                       {"editor-buried": after})
+
+        # Back from another program by alt-tab, or by the taskbar activating the
+        # main window: either way the editor is what comes forward.
+        self.alt_tab_back(editor, "alt-tab back to the game lands in the open editor")
+        self.d.xdotool("windowactivate", self.main, check=False)
+        forward = self.wait_for(lambda: active_window(self.d) == editor, 3)
+        stacking = client_list(self.d, "_NET_CLIENT_LIST_STACKING")
+        self.c.expect(forward and stacking.index(editor) > stacking.index(self.main),
+                      "activating the main window brings the editor forward",
+                      f"_NET_ACTIVE_WINDOW {hex(editor)}, above the main window",
+                      hex(active_window(self.d) or 0), {"taskbar-activate": self.d.screenshot})
 
         self.click((ex, ey), centre(EDITOR_SAVE))
         closed = self.wait_for(lambda: not self.find(EDITOR_CAPTION), 5)
@@ -336,7 +374,8 @@ def main():
     shutil.rmtree(args.artifacts, ignore_errors=True)
     os.makedirs(args.artifacts)
     checks = Checks(args.artifacts)
-    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "xprop", "xwininfo", WINDOW_MANAGERS[args.wm][0]):
+    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "xprop", "xwininfo", "xmessage",
+                 WINDOW_MANAGERS[args.wm][0]):
         session.tool(name)
 
     with session.Desktop() as desktop:
