@@ -32,7 +32,11 @@ class Timer {
 
   private:
     void apply();
+    // The platform's part: run the handler as any event handler runs, and
+    // start (from now, every interval_) or stop the platform's timer.
     void tick();
+    void startNative();
+    void stopNative();
 
     std::unique_ptr<Native> native_;
     std::function<void()> handler_;

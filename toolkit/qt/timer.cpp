@@ -23,29 +23,8 @@ void Timer::tick() {
     qt::runHandler(handler);
 }
 
-void Timer::setInterval(int ms) {
-    interval_ = ms;
-    apply();
-}
+void Timer::startNative() { native_->timer.start(interval_); }
 
-void Timer::setEnabled(bool enabled) {
-    enabled_ = enabled;
-    apply();
-}
-
-void Timer::onTick(std::function<void()> handler) { handler_ = std::move(handler); }
-
-void Timer::stop() {
-    enabled_ = false;
-    native_->timer.stop();
-}
-
-void Timer::apply() {
-    if (enabled_ && interval_ > 0) {
-        native_->timer.start(interval_);
-    } else {
-        native_->timer.stop();
-    }
-}
+void Timer::stopNative() { native_->timer.stop(); }
 
 }  // namespace tk

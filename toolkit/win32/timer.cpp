@@ -81,30 +81,13 @@ void Timer::tick() {
     win32::runHandler(handler);
 }
 
-void Timer::setInterval(int ms) {
-    interval_ = ms;
-    apply();
+void Timer::startNative() {
+    if (!native_->target) return;
+    native_->event =
+        timeSetEvent(UINT(interval_), kResolutionMs, &Native::fire, DWORD_PTR(native_.get()),
+                     TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
 }
 
-void Timer::setEnabled(bool enabled) {
-    enabled_ = enabled;
-    apply();
-}
-
-void Timer::onTick(std::function<void()> handler) { handler_ = std::move(handler); }
-
-void Timer::stop() {
-    enabled_ = false;
-    native_->stop();
-}
-
-void Timer::apply() {
-    native_->stop();
-    if (enabled_ && interval_ > 0 && native_->target) {
-        native_->event =
-            timeSetEvent(UINT(interval_), kResolutionMs, &Native::fire, DWORD_PTR(native_.get()),
-                         TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
-    }
-}
+void Timer::stopNative() { native_->stop(); }
 
 }  // namespace tk
