@@ -282,8 +282,12 @@ class Scenario:
                       f"at {(sw - w) // 2},{(sh - h) // 2}", f"at {x},{y}")
         self.main = (x, y)
         time.sleep(0.3)
-        shot = self.d.screenshot()
-        client = shot.crop(x, y, *MAIN_CLIENT)
+        self.check_main_pictures(self.d.screenshot())
+
+    def check_main_pictures(self, shot):
+        """The main window at rest, its client area at self.main in the screenshot:
+        its background, the play field, and no runner before START."""
+        client = shot.crop(*self.main, *MAIN_CLIENT)
         background = self.picture("bg_main.jpg")
         # The background around the play field: the right-hand column and the stage numbers.
         for name, rect in (("right-hand column", (746, 0, 278, 768)),

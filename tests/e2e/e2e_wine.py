@@ -38,9 +38,8 @@ import wine_session  # noqa: E402
 import xprobe  # noqa: E402
 from e2e_program import (EDITED_STAGE, EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0,  # noqa: E402
                          LOGO_BORDER, LOGO_CLIENT, LOGO_MS, LOGO_MS_TOLERANCE, MAIN_CLIENT,
-                         PICTURE_TOLERANCE, STAGES, TYPED_WORD, Abort, Checks, centre, cp949,
-                         stage_file_bytes)
-from session import differing_pixels, mean_difference  # noqa: E402
+                         STAGES, TYPED_WORD, Abort, Checks, centre, cp949, stage_file_bytes)
+from session import differing_pixels  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD_DIR = os.path.join(ROOT, "build-win64")
@@ -252,25 +251,7 @@ class WineScenario(e2e_program.Scenario):
         time.sleep(0.3)
         shot = self.d.screenshot()
         self.keep("main", shot)
-        client_image = shot.crop(*client)
-        background = self.picture("bg_main.jpg")
-        for name, rect in (("right-hand column", (746, 0, 278, 768)),
-                           ("stage numbers", (0, 626, 746, 142))):
-            diff = mean_difference(client_image.crop(*rect), background.crop(*rect))
-            self.c.expect(diff <= PICTURE_TOLERANCE, f"the main window shows its background: {name}",
-                          f"mean difference to bg_main.jpg <= {PICTURE_TOLERANCE}", f"{diff:.1f}",
-                          {"main-background": shot})
-        field = self.field(shot)
-        field_picture = self.picture("field.jpg")
-        diff = mean_difference(field, field_picture)
-        self.c.expect(diff <= PICTURE_TOLERANCE, "the play field shows the field picture at 58,56",
-                      f"mean difference to field.jpg <= {PICTURE_TOLERANCE}", f"{diff:.1f}",
-                      {"main-field": shot})
-        rows = differing_pixels(self.band(field), self.band(field_picture), threshold=60)
-        self.c.expect(max(rows) < 10, "no runner before START",
-                      "the ground band as in field.jpg", f"a row with {max(rows)} changed pixels",
-                      {"runner-before-start": shot})
-        self.clean_field = field
+        self.check_main_pictures(shot)
 
     def editor(self):
         self.click(self.main, centre(e2e_program.STAGE_BOX_3), button=3)
