@@ -220,33 +220,47 @@ class Scenario:
 
     # ------------------------------------------------------------ steps
 
+    # How long the logo may take to appear, and what counts as the main window.
+    LOGO_WAIT_S = 15
+    MAIN_WINDOW = "a 1024 x 768 window of the program"
+
+    def is_main_window(self, geometry):
+        return geometry[2:4] == MAIN_CLIENT
+
+    def started_to_logo(self, ms):
+        """Time from starting the program to its logo on the screen; only a
+        program that starts another first reports it."""
+
     def logo_then_main(self):
         with xprobe.wait_for_display(self.d.display) as x:
             x.watch_top_levels()
+            started = time.monotonic()
             pid = self.p.start()
             logo = main = logo_gone = None
-            deadline = time.monotonic() + 15
+            deadline = time.monotonic() + self.LOGO_WAIT_S
             while time.monotonic() < deadline and not (main and logo_gone):
                 for event in x.events(0.1):
                     if event.kind == "map" and x.window_pid(event.window) == pid:
                         geo = x.geometry(event.window)
-                        if geo and geo[2:4] == (LOGO_CLIENT[0] + 2 * LOGO_BORDER,
-                                                LOGO_CLIENT[1] + 2 * LOGO_BORDER) and not logo:
+                        if not geo:
+                            continue
+                        if geo[2:4] == (LOGO_CLIENT[0] + 2 * LOGO_BORDER,
+                                        LOGO_CLIENT[1] + 2 * LOGO_BORDER) and not logo:
                             logo = (event.window, event.at)
                             self.check_logo(event.window)
-                        elif geo and geo[2:4] == MAIN_CLIENT and not main:
+                        elif self.is_main_window(geo) and not main:
                             main = (event.window, event.at)
                     elif event.kind in ("unmap", "destroy") and logo and event.window == logo[0]:
                         logo_gone = logo_gone or event.at
                 if self.p.proc.poll() is not None:
                     break
         self.c.require(logo is not None, "the logo window appears",
-                       "a 642 x 482 window of the program mapped within 15 s",
+                       f"a 642 x 482 window of the program mapped within {self.LOGO_WAIT_S} s",
                        f"none (exit status {self.p.proc.poll()}; log: {self.p.log()!r})",
                        {"no-logo": self.d.screenshot})
         self.c.require(main is not None, "the main window appears after the logo",
-                       "a 1024 x 768 window of the program", "none",
-                       {"no-main": self.d.screenshot})
+                       self.MAIN_WINDOW, "none", {"no-main": self.d.screenshot})
+        self.started_to_logo((logo[1] - started) * 1000)
         interval = (main[1] - logo[1]) * 1000
         self.c.expect(abs(interval - LOGO_MS) <= LOGO_MS_TOLERANCE,
                       "the main window opens two seconds after the logo",

@@ -37,8 +37,8 @@ import session  # noqa: E402
 import wine_session  # noqa: E402
 import xprobe  # noqa: E402
 from e2e_program import (EDITED_STAGE, EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0,  # noqa: E402
-                         LOGO_BORDER, LOGO_CLIENT, LOGO_MS, LOGO_MS_TOLERANCE, MAIN_CLIENT,
-                         STAGES, TYPED_WORD, Abort, Checks, centre, cp949, stage_file_bytes)
+                         MAIN_CLIENT, STAGES, TYPED_WORD, Abort, Checks, centre, cp949,
+                         stage_file_bytes)
 from session import differing_pixels  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -189,49 +189,17 @@ class WineScenario(e2e_program.Scenario):
         found = self.d.windows("--onlyvisible", "--name", f"^{caption}$")
         return found
 
-    def logo_then_main(self):
-        with xprobe.wait_for_display(self.d.display) as x:
-            x.watch_top_levels()
-            started = time.monotonic()
-            pid = self.p.start()
-            logo = main = logo_gone = None
-            deadline = time.monotonic() + 20
-            while time.monotonic() < deadline and not (main and logo_gone):
-                for event in x.events(0.1):
-                    if event.kind == "map" and x.window_pid(event.window) == pid:
-                        geo = x.geometry(event.window)
-                        if not geo:
-                            continue
-                        if geo[2:4] == (LOGO_CLIENT[0] + 2 * LOGO_BORDER,
-                                        LOGO_CLIENT[1] + 2 * LOGO_BORDER) and not logo:
-                            logo = (event.window, event.at)
-                            self.check_logo(event.window)
-                        elif client_of(geo, MAIN_CLIENT) and not main:
-                            main = (event.window, event.at)
-                    elif event.kind in ("unmap", "destroy") and logo and event.window == logo[0]:
-                        logo_gone = logo_gone or event.at
-                if self.p.proc.poll() is not None:
-                    break
-        self.c.require(logo is not None, "the logo window appears",
-                       "a 642 x 482 window of the program mapped within 20 s",
-                       f"none (exit status {self.p.proc.poll()}; log: {self.p.log()!r})",
-                       {"no-logo": self.d.screenshot})
-        self.c.require(main is not None, "the main window appears after the logo",
-                       "a window of the program around a 1024 x 768 client area", "none",
-                       {"no-main": self.d.screenshot})
-        # Wine starts its own process first, so this is only reported, bounded loosely.
-        to_logo = (logo[1] - started) * 1000
-        self.c.expect(to_logo <= START_TO_LOGO_MOST_MS, "the logo appears soon after the start",
-                      f"at most {START_TO_LOGO_MOST_MS} ms", f"{to_logo:.0f} ms", measured=True)
-        interval = (main[1] - logo[1]) * 1000
-        self.c.expect(abs(interval - LOGO_MS) <= LOGO_MS_TOLERANCE,
-                      "the main window opens two seconds after the logo",
-                      f"{LOGO_MS} ms +- {LOGO_MS_TOLERANCE}", f"{interval:.0f} ms", measured=True)
-        self.c.expect(logo_gone is not None and logo_gone - main[1] < 1.0,
-                      "the logo window goes when the main window comes",
-                      "logo unmapped within 1 s of the main window",
-                      "still mapped" if logo_gone is None
-                      else f"{(logo_gone - main[1]) * 1000:.0f} ms later")
+    # Wine starts a process of its own first.
+    LOGO_WAIT_S = 20
+    MAIN_WINDOW = "a window of the program around a 1024 x 768 client area"
+
+    def is_main_window(self, geometry):
+        return client_of(geometry, MAIN_CLIENT) is not None
+
+    def started_to_logo(self, ms):
+        # Wine's own start-up is included, so this is only reported, bounded loosely.
+        self.c.expect(ms <= START_TO_LOGO_MOST_MS, "the logo appears soon after the start",
+                      f"at most {START_TO_LOGO_MOST_MS} ms", f"{ms:.0f} ms", measured=True)
 
     def main_window(self):
         found = session.wait_for(lambda: self.window_named(PROGRAM_TITLE), 5)
