@@ -16,8 +16,6 @@ Usage: e2e_full_screen.py --app-dir DIR --pictures DIR --artifacts DIR [--wm NAM
 
 import argparse
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -29,7 +27,7 @@ import e2e_window_manager  # noqa: E402
 import session  # noqa: E402
 from e2e_program import (BLUE, END, FIELD, GROUND_BAND, MAIN_CLIENT, PICTURE_TOLERANCE,  # noqa: E402
                          RED, SCORE_TEXT, SHOW_ANSWER, SHOW_SCORE, STAGE_BOX_3, START, STAGES,
-                         Abort, Checks, centre, stage_file_bytes)
+                         centre, stage_file_bytes)
 from session import count_near, differing_pixels, load_picture, mean_difference  # noqa: E402
 
 SCREEN = (1920, 1080)
@@ -269,11 +267,7 @@ def main():
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("--wm", choices=sorted(e2e_window_manager.WINDOW_MANAGERS))
     args = parser.parse_args()
-    for sig in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
-    shutil.rmtree(args.artifacts, ignore_errors=True)
-    os.makedirs(args.artifacts)
-    checks = Checks(args.artifacts)
+    checks = e2e_program.begin(args.artifacts)
     with session.Desktop(screen=SCREEN) as desktop:
         wm = None
         if args.wm:
@@ -285,21 +279,10 @@ def main():
         program = e2e_program.Program(desktop, args.app_dir, desktop.root)
         with open(program.stage_file, "wb") as f:
             f.write(stage_file_bytes(STAGES))
-        try:
-            FullScreenRound(desktop, program, args.pictures, checks, args.artifacts,
-                            framed=wm is not None).run()
-        except Abort:
-            pass
-        finally:
-            log = program.log()
-            program.stop()
-            if wm:
-                wm.stop()
-            if checks.failures and log:
-                with open(os.path.join(args.artifacts, "program.log"), "w") as f:
-                    f.write(log)
-    print(f"{checks.passed} checks passed, {len(checks.failures)} failed")
-    return 1 if checks.failures else 0
+        scenario = FullScreenRound(desktop, program, args.pictures, checks, args.artifacts,
+                                   framed=wm is not None)
+        e2e_program.play(checks, program, scenario.run, *([wm.stop] if wm else []))
+    return e2e_program.summary(checks)
 
 
 if __name__ == "__main__":

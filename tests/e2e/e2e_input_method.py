@@ -13,8 +13,6 @@ Usage: e2e_input_method.py --framework ibus|fcitx5 --app-dir DIR --artifacts DIR
 
 import argparse
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -24,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import session  # noqa: E402
 from session import wait_for  # noqa: E402
 from e2e_program import (EDITOR_SAVE, EDITOR_WORD0, MAIN_CLIENT, STAGE_BOX_3, STAGES,  # noqa: E402
-                         Abort, Checks, Program, centre, cp949, stage_file_bytes)
+                         Program, begin, centre, cp949, play, stage_file_bytes, summary)
 
 EDITOR_CAPTION = "새싹 점프 3번 데이타 설정창"
 EDITED_STAGE = 2
@@ -197,11 +195,7 @@ def main():
     parser.add_argument("--artifacts", required=True, help="where the screenshots go")
     args = parser.parse_args()
 
-    for sig in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
-    shutil.rmtree(args.artifacts, ignore_errors=True)
-    os.makedirs(args.artifacts)
-    checks = Checks(args.artifacts)
+    checks = begin(args.artifacts)
     for name in ("Xvfb", "xdotool", "dbus-daemon", "ibus-daemon" if args.framework == "ibus"
                  else "fcitx5"):
         session.tool(name)
@@ -211,21 +205,13 @@ def main():
         program = ImProgram(framework, args.app_dir, desktop.root)
         with open(program.stage_file, "wb") as f:
             f.write(stage_file_bytes(STAGES))
-        try:
+
+        def run():
             framework.start()
             scenario(desktop, program, checks, args.artifacts, args.framework)
-        except Abort:
-            pass
-        finally:
-            log = program.log()
-            program.stop()
-            framework.stop()
-            if checks.failures and log:
-                with open(os.path.join(args.artifacts, "program.log"), "w") as f:
-                    f.write(log)
 
-    print(f"{checks.passed} checks passed, {len(checks.failures)} failed")
-    return 1 if checks.failures else 0
+        play(checks, program, run, framework.stop)
+    return summary(checks)
 
 
 if __name__ == "__main__":

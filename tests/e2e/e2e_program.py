@@ -139,6 +139,43 @@ class Checks:
             raise Abort(what)
 
 
+def begin(artifacts):
+    """The checks of one test run. A test runner's SIGTERM ends the run
+    through the clean-ups of play(); the artifacts folder starts empty."""
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
+    shutil.rmtree(artifacts, ignore_errors=True)
+    os.makedirs(artifacts)
+    return Checks(artifacts)
+
+
+def play(checks, program, scenario, *then, heading=None):
+    """Runs scenario(); whatever happens, stops the program, then calls each
+    of `then` (the window manager's stop and the like), and keeps the
+    program's output beside the screenshots if a check failed."""
+    try:
+        scenario()
+    except Abort:
+        pass
+    finally:
+        log = program.log()
+        program.stop()
+        for stop in then:
+            stop()
+        if checks.failures and log:
+            with open(os.path.join(checks.artifacts, "program.log"), "a") as f:
+                f.write(f"--- {heading}\n{log}\n" if heading else log)
+
+
+def summary(checks):
+    """Prints the count of checks; the exit status of the run."""
+    print(f"{checks.passed} checks passed, {len(checks.failures)} failed")
+    if checks.failures:
+        print(f"screenshots and the program's output: {checks.artifacts}")
+        return 1
+    return 0
+
+
 class Program:
     """The program started from a copy of its application folder."""
 
@@ -541,13 +578,7 @@ def main():
     parser.add_argument("--artifacts", required=True, help="where failing screenshots go")
     args = parser.parse_args()
 
-    # A test runner's SIGTERM ends the run through the clean-up below.
-    for sig in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
-
-    shutil.rmtree(args.artifacts, ignore_errors=True)
-    os.makedirs(args.artifacts)
-    checks = Checks(args.artifacts)
+    checks = begin(args.artifacts)
     for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "iconv"):
         session.tool(name)
     session.tool("convert-im6.q16", "convert")
@@ -557,22 +588,8 @@ def main():
         program = Program(desktop, args.app_dir, desktop.root)
         with open(program.stage_file, "wb") as f:
             f.write(stage_file_bytes(STAGES))
-        try:
-            Scenario(desktop, program, args.pictures, checks).run()
-        except Abort:
-            pass
-        finally:
-            log = program.log()
-            program.stop()
-            if checks.failures and log:
-                with open(os.path.join(args.artifacts, "program.log"), "w") as f:
-                    f.write(log)
-
-    print(f"{checks.passed} checks passed, {len(checks.failures)} failed")
-    if checks.failures:
-        print(f"screenshots and the program's output: {args.artifacts}")
-        return 1
-    return 0
+        play(checks, program, Scenario(desktop, program, args.pictures, checks).run)
+    return summary(checks)
 
 
 if __name__ == "__main__":

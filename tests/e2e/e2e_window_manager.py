@@ -22,8 +22,6 @@ Usage: e2e_window_manager.py --wm NAME --app-dir DIR --artifacts DIR
 
 import argparse
 import os
-import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -31,9 +29,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import session  # noqa: E402
-from e2e_program import (EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0, MAIN_CLIENT, START,  # noqa: E402
-                         STAGE_BOX_3, STAGES, Abort, Checks, Program, centre, cp949,
-                         stage_file_bytes)
+from e2e_program import (EDITOR_CLIENT, EDITOR_SAVE, MAIN_CLIENT, START,  # noqa: E402
+                         STAGE_BOX_3, STAGES, Program, begin, centre, cp949, play,
+                         stage_file_bytes, summary)
 
 MAIN_CAPTION = "새싹 점프"
 EDITOR_CAPTION = "새싹 점프 3번 데이타 설정창"
@@ -369,11 +367,7 @@ def main():
     parser.add_argument("--artifacts", required=True, help="where the screenshots go")
     args = parser.parse_args()
 
-    for sig in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
-    shutil.rmtree(args.artifacts, ignore_errors=True)
-    os.makedirs(args.artifacts)
-    checks = Checks(args.artifacts)
+    checks = begin(args.artifacts)
     for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "xprop", "xwininfo", "xmessage",
                  WINDOW_MANAGERS[args.wm][0]):
         session.tool(name)
@@ -383,23 +377,14 @@ def main():
         program = Program(desktop, args.app_dir, desktop.root)
         with open(program.stage_file, "wb") as f:
             f.write(stage_file_bytes(STAGES))
-        try:
-            if not wm.wait_ready():
-                checks.require(False, f"{args.wm} starts", "a running window manager",
-                               f"see {args.artifacts}/wm.log")
-            Scenario(desktop, wm, program, checks, args.artifacts).run()
-        except Abort:
-            pass
-        finally:
-            log = program.log()
-            program.stop()
-            wm.stop()
-            if checks.failures and log:
-                with open(os.path.join(args.artifacts, "program.log"), "w") as f:
-                    f.write(log)
 
-    print(f"{checks.passed} checks passed, {len(checks.failures)} failed")
-    return 1 if checks.failures else 0
+        def scenario():
+            checks.require(wm.wait_ready(), f"{args.wm} starts", "a running window manager",
+                           f"see {args.artifacts}/wm.log")
+            Scenario(desktop, wm, program, checks, args.artifacts).run()
+
+        play(checks, program, scenario, wm.stop)
+    return summary(checks)
 
 
 if __name__ == "__main__":

@@ -37,7 +37,7 @@ import session  # noqa: E402
 import wine_session  # noqa: E402
 import xprobe  # noqa: E402
 from e2e_program import (EDITED_STAGE, EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0,  # noqa: E402
-                         MAIN_CLIENT, STAGES, TYPED_WORD, Abort, Checks, centre, cp949,
+                         MAIN_CLIENT, STAGES, TYPED_WORD, centre, cp949,
                          stage_file_bytes)
 from session import differing_pixels  # noqa: E402
 
@@ -332,7 +332,6 @@ class MechanicsScenario:
     def run(self):
         with xprobe.wait_for_display(self.d.display) as x:
             x.watch_top_levels()
-            started = time.monotonic()
             pid = self.p.start()
             mapped = None
             deadline = time.monotonic() + 20
@@ -397,21 +396,10 @@ def run_locale(args, locale, checks):
             program = WineProgram(wine, args.app_dir, desktop.root, folder)
             with open(program.stage_file, "wb") as f:
                 f.write(stage_file_bytes(STAGES))
-        try:
-            if args.mechanics:
-                MechanicsScenario(desktop, program, checks).run()
-            else:
-                WineScenario(desktop, program, args.pictures, checks).run()
-        except Abort:
-            pass
-        finally:
-            log = program.log()
-            program.stop()
-            wine.stop_server()
-            program.release()
-            if checks.failures and log:
-                with open(os.path.join(checks.artifacts, "program.log"), "a") as f:
-                    f.write(f"--- locale {locale}\n{log}\n")
+        scenario = MechanicsScenario(desktop, program, checks) if args.mechanics else \
+            WineScenario(desktop, program, args.pictures, checks)
+        e2e_program.play(checks, program, scenario.run, wine.stop_server, program.release,
+                         heading=f"locale {locale}")
 
 
 def main():
@@ -428,8 +416,6 @@ def main():
                         default=os.path.join(BUILD_DIR, "bench-windows", "tick_jitter.exe"))
     args = parser.parse_args()
 
-    for sig in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
     exe = args.bench_exe if args.mechanics else os.path.join(args.app_dir, "skyjump.exe")
     if not os.path.isfile(exe):
         print(f"no {exe}: nothing to test", file=sys.stderr)
@@ -439,20 +425,13 @@ def main():
     session.tool("convert-im6.q16", "convert")
     session.tool("import-im6.q16", "import")
 
-    shutil.rmtree(args.artifacts, ignore_errors=True)
-    os.makedirs(args.artifacts)
-    checks = Checks(args.artifacts)
+    checks = e2e_program.begin(args.artifacts)
     locales = ["default", "korean"] if args.locale == "both" else [args.locale]
     for locale in locales:
         before = len(checks.failures)
         run_locale(args, locale, checks)
         checks.failures[before:] = [f"{what} ({locale})" for what in checks.failures[before:]]
-
-    print(f"{checks.passed} checks passed, {len(checks.failures)} failed")
-    if checks.failures:
-        print(f"screenshots and the program's output: {args.artifacts}")
-        return 1
-    return 0
+    return e2e_program.summary(checks)
 
 
 if __name__ == "__main__":

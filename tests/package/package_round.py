@@ -24,7 +24,6 @@ import os
 import pwd
 import shlex
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -225,12 +224,7 @@ def main():
     parser.add_argument("--pictures", required=True, help="assets/pictures of the source tree")
     parser.add_argument("--artifacts", required=True, help="where failing screenshots go")
     args = parser.parse_args()
-    for sig in (signal.SIGTERM, signal.SIGHUP):
-        signal.signal(sig, lambda number, _frame: sys.exit(128 + number))
-
-    shutil.rmtree(args.artifacts, ignore_errors=True)
-    os.makedirs(args.artifacts)
-    checks = e2e_program.Checks(args.artifacts)
+    checks = e2e_program.begin(args.artifacts)
     for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "iconv"):
         session.tool(name)
     if os.geteuid() != 0:
@@ -259,12 +253,7 @@ def main():
             second_round(desktop, checks, args.pictures, user, work, home, data_home, own)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-
-    print(f"{checks.passed} checks passed, {len(checks.failures)} failed")
-    if checks.failures:
-        print(f"screenshots: {args.artifacts}")
-        return 1
-    return 0
+    return e2e_program.summary(checks)
 
 
 if __name__ == "__main__":
