@@ -51,6 +51,22 @@ HWND createChild(Node& node, const wchar_t* className, DWORD style, DWORD exStyl
                            GetModuleHandleW(nullptr), nullptr);
 }
 
+// Sets one look of a node drawn by the form, and repaints it.
+template <typename T, typename V>
+void repaintWith(void* native, T Node::*member, V value) {
+    Node& n = nodeOf(native);
+    n.*member = value;
+    n.window.invalidateNode(n);
+}
+
+// Turns one style bit of a system control on or off; the frame is drawn anew.
+void setStyleBit(HWND hwnd, int which, LONG_PTR bit, bool on) {
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, which);
+    SetWindowLongPtrW(hwnd, which, on ? (style | bit) : (style & ~bit));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 Text windowText(HWND hwnd) {
     const int length = GetWindowTextLengthW(hwnd);
     std::wstring text(std::size_t(length) + 1, L'\0');
@@ -244,17 +260,9 @@ Text Label::caption() const { return nodeOf(native()).caption; }
 
 void Label::setFont(const Font& font) { setFontOf(nodeOf(native()), font); }
 
-void Label::setForeColor(Color color) {
-    Node& n = nodeOf(native());
-    n.foreColor = color;
-    n.window.invalidateNode(n);
-}
+void Label::setForeColor(Color color) { repaintWith(native(), &Node::foreColor, color); }
 
-void Label::setAlignment(TextAlign align) {
-    Node& n = nodeOf(native());
-    n.align = align;
-    n.window.invalidateNode(n);
-}
+void Label::setAlignment(TextAlign align) { repaintWith(native(), &Node::align, align); }
 
 void Label::onClick(std::function<void()> handler) { nodeOf(native()).click = std::move(handler); }
 
@@ -283,21 +291,11 @@ void TextBox::setText(const Text& text) {
 void TextBox::setFont(const Font& font) { setFontOf(nodeOf(native()), font); }
 
 void TextBox::setThinBorder(bool on) {
-    const HWND hwnd = nodeOf(native()).hwnd;
-    LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-    style = on ? (style | WS_BORDER) : (style & ~LONG_PTR(WS_BORDER));
-    SetWindowLongPtrW(hwnd, GWL_STYLE, style);
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    setStyleBit(nodeOf(native()).hwnd, GWL_STYLE, WS_BORDER, on);
 }
 
 void TextBox::setSunkenEdge(bool on) {
-    const HWND hwnd = nodeOf(native()).hwnd;
-    LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-    exStyle = on ? (exStyle | WS_EX_CLIENTEDGE) : (exStyle & ~LONG_PTR(WS_EX_CLIENTEDGE));
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, exStyle);
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    setStyleBit(nodeOf(native()).hwnd, GWL_EXSTYLE, WS_EX_CLIENTEDGE, on);
 }
 
 // --- CommandButton ---
@@ -323,30 +321,14 @@ GroupFrame::GroupFrame(Form& form, void* native)
 
 Shape::Shape(Form& form, void* native) : Control(form, native) {}
 
-void Shape::setFillColor(Color color) {
-    Node& n = nodeOf(native());
-    n.fillColor = color;
-    n.window.invalidateNode(n);
-}
+void Shape::setFillColor(Color color) { repaintWith(native(), &Node::fillColor, color); }
 
-void Shape::setBorderColor(Color color) {
-    Node& n = nodeOf(native());
-    n.borderColor = color;
-    n.window.invalidateNode(n);
-}
+void Shape::setBorderColor(Color color) { repaintWith(native(), &Node::borderColor, color); }
 
-void Shape::setBorderWidth(int width) {
-    Node& n = nodeOf(native());
-    n.borderWidth = width;
-    n.window.invalidateNode(n);
-}
+void Shape::setBorderWidth(int width) { repaintWith(native(), &Node::borderWidth, width); }
 
 Line::Line(Form& form, void* native) : Control(form, native) {}
 
-void Line::setColor(Color color) {
-    Node& n = nodeOf(native());
-    n.lineColor = color;
-    n.window.invalidateNode(n);
-}
+void Line::setColor(Color color) { repaintWith(native(), &Node::lineColor, color); }
 
 }  // namespace tk
