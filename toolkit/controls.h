@@ -52,6 +52,19 @@ struct MouseEvent {
 // Border of a picture box: none, flat 1 pixel, or sunken 3D 2 pixels.
 enum class Border { None, Flat, Sunken };
 
+// Pixels a border takes on each side of the picture box.
+constexpr int borderWidth(Border border) {
+    switch (border) {
+        case Border::None:
+            return 0;
+        case Border::Flat:
+            return 1;
+        case Border::Sunken:
+            return 2;
+    }
+    return 0;
+}
+
 // Horizontal placement of a label's text.
 enum class TextAlign { Left, Centre };
 

@@ -73,7 +73,7 @@ PictureBox& Container::addPictureBox(int left, int top, Size size, std::function
 }
 
 PictureBox& Container::addPictureBox(const Rect& rect, Color backColor, Border border) {
-    const int b = qt::PictureBoxWidget::borderWidth(border);
+    const int b = borderWidth(border);
     Picture picture(std::max(0, rect.width() - 2 * b), std::max(0, rect.height() - 2 * b),
                     backColor.pixel());
     return addPictureBox(rect.left(), rect.top(), std::move(picture), border);

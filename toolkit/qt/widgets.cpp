@@ -226,18 +226,6 @@ void SurfaceArea::paintEvent(QPaintEvent* event) {
     }
 }
 
-int PictureBoxWidget::borderWidth(Border border) {
-    switch (border) {
-        case Border::None:
-            return 0;
-        case Border::Flat:
-            return 1;
-        case Border::Sunken:
-            return 2;
-    }
-    return 0;
-}
-
 PictureBoxWidget::PictureBoxWidget(QWidget* parent, Picture picture, Border border)
     : QWidget(parent), surface_(std::move(picture)), border_(border) {
     layOut(QSize(surface_.width(), surface_.height()));

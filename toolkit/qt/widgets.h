@@ -92,7 +92,6 @@ class PictureBoxWidget : public QWidget {
     PictureBoxWidget(QWidget* parent, QSize size, std::function<Picture()> picture, Border border);
     SurfaceArea* inner() const { return inner_; }
     Surface* surface() { return &surface_; }
-    static int borderWidth(Border border);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

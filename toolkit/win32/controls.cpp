@@ -23,18 +23,6 @@ FormWindow& windowOf(Form& form) {
         GetWindowLongPtrW(static_cast<HWND>(form.native()), GWLP_USERDATA));
 }
 
-int borderWidth(Border border) {
-    switch (border) {
-        case Border::None:
-            return 0;
-        case Border::Flat:
-            return 1;
-        case Border::Sunken:
-            return 2;
-    }
-    return 0;
-}
-
 std::unique_ptr<Node> makeNode(Kind kind, Form& form, void* area, const Rect& rect) {
     auto node = std::make_unique<Node>(kind, windowOf(form), areaOf(area));
     node->rect = rect;
