@@ -11,8 +11,9 @@ OUT_DIR=build
 
 bash scripts/install-deps.sh
 # dpkg-shlibdeps (dpkg-dev) finds the library dependencies; ImageMagick takes
-# the 32 pixel icon out of icon.ico; the checkers look at the result.
-PACKAGING=(dpkg-dev file imagemagick desktop-file-utils appstream lintian)
+# the 32 pixel icon out of icon.ico; the checkers look at the result, and GIO
+# (libglib2.0-bin) and man-db at the installed package.
+PACKAGING=(dpkg-dev file imagemagick desktop-file-utils appstream lintian libglib2.0-bin man-db)
 source "$(dirname "${BASH_SOURCE[0]}")/install-missing.sh"
 install_missing "${PACKAGING[@]}"
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the Debian package end to end, as root: builds it (scripts/package.sh),
 # runs lintian, installs it with apt-get, checks that the desktop's databases
-# took its file type and desktop entry, plays a short round with the installed
-# game as an ordinary user (package_round.py), purges it, and checks that no
-# file of it is left.
+# took its file type and desktop entry (and that GIO, as a file manager asks it,
+# opens a .wpx file with the game) and that man finds its page, plays a short
+# round with the installed game as an ordinary user (package_round.py), purges
+# it, and checks that no file of it is left.
 # SKYJUMP_DEB=FILE checks that package instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -60,6 +61,19 @@ if grep -q '^application/x-skyjump-stages=.*skyjump.desktop' /usr/share/applicat
 else
   fail "mimeinfo.cache does not name skyjump.desktop for stage files"
 fi
+# What a file manager asks GIO on a double click: the file's type, then that type's
+# application. A fresh home, so no one's own choices stand in the way.
+mkdir -p "$work/home"
+cp assets/stages/FF.wpx "$work/home/봄 수업.wpx"
+gio_as_user() { env -i HOME="$work/home" PATH=/usr/bin:/bin gio "$@" 2>&1 || true; }
+info=$(gio_as_user info -a standard::content-type "$work/home/봄 수업.wpx")
+[[ $info == *"standard::content-type: application/x-skyjump-stages"* ]] &&
+  ok "GIO takes a .wpx file for a stage file" || fail "GIO on a .wpx file: $info"
+mime=$(gio_as_user mime application/x-skyjump-stages)
+[[ $(head -n 1 <<<"$mime") == "Default application"*": skyjump.desktop" ]] &&
+  ok "GIO opens stage files with skyjump.desktop" || fail "GIO's application for stage files: $mime"
+man -w skyjump >/dev/null 2>&1 && ok "man 6 skyjump finds the manual page" ||
+  fail "no manual page for skyjump"
 if [[ $(readlink -f /usr/bin/skyjump) == /usr/lib/skyjump/skyjump ]]; then
   ok "/usr/bin/skyjump is the program in /usr/lib/skyjump"
 else
