@@ -25,7 +25,6 @@ Usage: e2e_wine.py --app-dir build-win64/app --pictures assets/pictures
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -83,12 +82,14 @@ def centred_how(outer, client):
     return None
 
 
-class WineProgram:
+class WineProgram(e2e_program.Program):
     """A Windows program started under Wine from a copy of its application folder,
-    the folder on a small disk of its own where the system allows mounting one."""
+    the folder on a small disk of its own where the system allows mounting one.
+    Stopped, and its output read, as the Linux program is."""
 
     def __init__(self, wine, app_dir, work, folder_name, exe_name="skyjump.exe", args=(),
                  only=None):
+        # The folder is made here, not by Program: the disk is mounted before the copy.
         self.wine = wine
         self.exe_name = exe_name
         self.args = list(args)
@@ -132,28 +133,12 @@ class WineProgram:
         if os.path.exists(self.filler):
             os.remove(self.filler)
 
-    def stop(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-
     def release(self):
         """Unmounts the folder's disk once nothing uses it any more."""
         if self.own_disk:
             subprocess.run(["umount", "-l", self.folder], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
             self.own_disk = False
-
-    def log(self):
-        try:
-            with open(self.log_path, errors="replace") as f:
-                return f.read()[-2000:]
-        except OSError:
-            return ""
 
 
 class WineScenario(e2e_program.Scenario):
