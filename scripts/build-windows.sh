@@ -27,8 +27,10 @@ PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix 
 # The 64-bit Wine only: no i386 architecture, no wine32. locales: the Korean
 # locale's sources, which the tests build a locale from.
 # GStreamer's base and good plugins: Wine's MCI decodes the MP3 tune with them.
+# fonts-wine: Wine's own system fonts (Tahoma, Marlett and the like), which every
+# Windows has and which the tests run with instead of the host's fonts.
 ((with_wine)) && PACKAGES+=(wine wine64 locales gstreamer1.0-plugins-base
-  gstreamer1.0-plugins-good)
+  gstreamer1.0-plugins-good fonts-wine)
 
 source "$(dirname "${BASH_SOURCE[0]}")/install-missing.sh"
 install_missing "${PACKAGES[@]}"

@@ -8,8 +8,12 @@ plays it as the Linux test does (e2e_program.py): the logo, the main window
 two seconds later, a run and a jump, the answer and score panels, the stage
 editor with Korean typed through X and saved in code page 949 with CR LF, a
 save that fails on a full disk (a message, the words kept, the file unchanged,
-then saved once there is room), START again, and END while the tune plays. Failing screenshots are kept in the
-artifacts folder.
+then saved once there is room), START again, and END while the tune plays.
+Failing screenshots are kept in the artifacts folder.
+
+Wine sees none of the host's fonts (its own prefix, made under an empty
+fontconfig configuration): every Korean text must come from the font files
+the game registers, as on a Windows PC without Korean fonts.
 
 With --mechanics it drives the Windows timer benchmark's window instead
 (bench/windows): the same desktop, Wine session, launch, window lookup by
@@ -368,7 +372,11 @@ def run_locale(args, locale, checks):
     print(f"== under Wine, locale {locale} "
           f"(code page {wine_session.LOCALES[locale][1]})", flush=True)
     with session.Desktop() as desktop, \
-            wine_session.WineSession(desktop, args.prefix, args.locales_dir, locale) as wine:
+            wine_session.WineSession(desktop, args.prefix, args.locales_dir, locale,
+                                     host_fonts=False) as wine:
+        seen = wine.host_fonts_seen()
+        checks.expect(seen == 0, "Wine sees none of the host's fonts, only the game's own",
+                      "fc-list empty under the prefix's configuration", f"{seen} fonts")
         folder = APP_FOLDERS[locale]
         if args.mechanics:
             work_app = os.path.dirname(os.path.abspath(args.bench_exe))
@@ -392,7 +400,8 @@ def main():
     parser.add_argument("--app-dir", default=os.path.join(BUILD_DIR, "app"))
     parser.add_argument("--pictures", default=os.path.join(ROOT, "assets", "pictures"))
     parser.add_argument("--artifacts", default=os.path.join(BUILD_DIR, "e2e-artifacts"))
-    parser.add_argument("--prefix", default=os.path.join(BUILD_DIR, "wine-prefix"))
+    # A prefix of its own, made without the host's fonts.
+    parser.add_argument("--prefix", default=os.path.join(BUILD_DIR, "wine-prefix-own-fonts"))
     parser.add_argument("--locales-dir", default=os.path.join(BUILD_DIR, "locales"))
     parser.add_argument("--locale", choices=["default", "korean", "both"], default="both")
     parser.add_argument("--mechanics", action="store_true",

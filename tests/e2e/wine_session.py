@@ -36,11 +36,16 @@ class WineSession:
     scripts/test-windows.sh builds it.
     """
 
-    def __init__(self, desktop, prefix, locales_dir, locale="default"):
+    def __init__(self, desktop, prefix, locales_dir, locale="default", host_fonts=True):
         self.desktop = desktop
         self.prefix = os.path.abspath(prefix)
         self.locales_dir = os.path.abspath(locales_dir)
         self.locale_name, self.code_page = LOCALES[locale]
+        # Without the host's fonts, Wine has only its own and those a program
+        # registers: what a Windows PC without Korean fonts would have. Wine
+        # keeps the fonts it found in the prefix, so such a prefix is made
+        # without them from the start and used only so.
+        self.fonts_config = None if host_fonts else self.prefix + ".fonts.conf"
 
     def env(self, **extra):
         env = self.desktop.env(
@@ -52,6 +57,8 @@ class WineSession:
             # each private home, it would hold up the first MP3 for seconds.
             GST_REGISTRY_1_0=os.path.join(self.prefix, "..", "gstreamer-registry.bin"))
         env.pop("LANG", None)
+        if self.fonts_config:
+            env["FONTCONFIG_FILE"] = self.fonts_config
         env.update(extra)
         return env
 
@@ -72,6 +79,22 @@ class WineSession:
         self._quiet(WINESERVER, "-w")
         open(marker, "w").close()
 
+    def _write_fonts_config(self):
+        if not self.fonts_config:
+            return
+        os.makedirs(os.path.dirname(self.fonts_config), exist_ok=True)
+        with open(self.fonts_config, "w") as f:
+            # Not one font folder; the cache beside the prefix, not in a home.
+            f.write('<?xml version="1.0"?>\n'
+                    '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                    f"<fontconfig><cachedir>{self.prefix}.fonts-cache</cachedir></fontconfig>\n")
+
+    def host_fonts_seen(self):
+        """How many fonts fontconfig shows Wine."""
+        out = subprocess.run([session.tool("fc-list")], env=self.env(), stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True).stdout
+        return len(out.splitlines())
+
     def _make_locale(self):
         target = os.path.join(self.locales_dir, self.locale_name)
         if self.locale_name.startswith("C.") or os.path.isdir(target):
@@ -89,6 +112,7 @@ class WineSession:
         # A server left from another locale would keep its code page.
         self.stop_server()
         self._make_locale()
+        self._write_fonts_config()
         self._make_prefix()
         self._quiet(WINESERVER, "-p")
         self._quiet(WINE, "wineboot")
