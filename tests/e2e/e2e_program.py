@@ -525,6 +525,11 @@ class Scenario:
         self.c.expect(closed, "저장하기 closes the editor", "the editor window gone",
                       "still open", {"editor-after-save": self.d.screenshot})
 
+        self.check_typed_word_saved("the typed Korean word is saved in the stage file", typed)
+
+    def check_typed_word_saved(self, what, typed):
+        """The stage file holds TYPED_WORD as stage 3's first hint word, every
+        other byte as written at the start."""
         fields = STAGES[EDITED_STAGE].split(";")
         fields[1] = TYPED_WORD
         stages = list(STAGES)
@@ -533,14 +538,15 @@ class Scenario:
         with open(self.p.stage_file, "rb") as f:
             actual = f.read()
         saved_line = actual.split(b"\r\n")[EDITED_STAGE] if b"\r\n" in actual else actual
-        self.c.expect(actual == expected, "the typed Korean word is saved in the stage file",
+        self.c.expect(actual == expected, what,
                       f"line 3 {cp949(stages[EDITED_STAGE]).hex(' ')} "
                       f"({stages[EDITED_STAGE]}), the file in code page 949 with CR LF",
                       f"line 3 {saved_line.hex(' ')} "
                       f"({saved_line.decode('cp949', errors='replace')}); file of {len(actual)} "
                       f"bytes, expected {len(expected)}", {"typed": typed})
 
-        # The main window takes input again.
+    def start_again(self):
+        """START after the editor: the main window takes input again."""
         self.click(self.main, centre(START))
         time.sleep(0.8)
         shot = self.d.screenshot()
@@ -568,6 +574,7 @@ class Scenario:
         self.answer_panel()
         self.score_panel()
         self.editor()
+        self.start_again()
         self.end()
 
 

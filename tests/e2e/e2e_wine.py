@@ -40,7 +40,7 @@ import session  # noqa: E402
 import wine_session  # noqa: E402
 import xprobe  # noqa: E402
 from e2e_program import (EDITED_STAGE, EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0,  # noqa: E402
-                         MAIN_CLIENT, STAGES, TYPED_WORD, centre, cp949,
+                         MAIN_CLIENT, STAGES, TYPED_WORD, centre,
                          stage_file_bytes)
 from session import differing_pixels  # noqa: E402
 
@@ -269,45 +269,16 @@ class WineScenario(e2e_program.Scenario):
         closed = session.wait_for(lambda: not self.window_named(caption), 5)
         self.c.expect(closed, "저장하기 closes the editor", "the editor window gone",
                       "still open", {"editor-after-save": self.d.screenshot})
-        fields = STAGES[EDITED_STAGE].split(";")
-        fields[1] = TYPED_WORD
-        stages = list(STAGES)
-        stages[EDITED_STAGE] = ";".join(fields)
-        expected = stage_file_bytes(stages)
-        actual = open(self.p.stage_file, "rb").read()
-        saved_line = actual.split(b"\r\n")[EDITED_STAGE] if b"\r\n" in actual else actual
-        self.c.expect(actual == expected,
-                      "the Korean word typed through X is saved in the stage file",
-                      f"line 3 {cp949(stages[EDITED_STAGE]).hex(' ')} "
-                      f"({stages[EDITED_STAGE]}), the file in code page 949 with CR LF",
-                      f"line 3 {saved_line.hex(' ')} "
-                      f"({saved_line.decode('cp949', errors='replace')}); file of {len(actual)} "
-                      f"bytes, expected {len(expected)}", {"typed": typed})
+        self.check_typed_word_saved("the Korean word typed through X is saved in the stage file",
+                                    typed)
 
     def start_again(self):
         """START after the editor: the main window takes input again, and END
         then comes while the tune is open."""
-        self.click(self.main, centre(e2e_program.START))
-        time.sleep(0.8)
-        shot = self.d.screenshot()
-        rows = differing_pixels(self.band(self.field(shot)), self.band(self.clean_field))
-        self.c.expect(max(rows) >= 10, "after the save START works again",
-                      "the runner in the play field", f"at most {max(rows)} changed pixels in a row",
-                      {"start-after-editor": shot})
+        super().start_again()
         tune = session.wait_for(self.tune_streams, 8)
         self.c.expect(bool(tune), "the tune plays again", "the program's tune stream",
                       f"streams: {self.d.sink_inputs()}")
-
-    def run(self):
-        self.logo_then_main()
-        self.main_window()
-        self.start_run()
-        self.jump()
-        self.answer_panel()
-        self.score_panel()
-        self.editor()
-        self.start_again()
-        self.end()
 
 
 class MechanicsScenario:
