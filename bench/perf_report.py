@@ -251,6 +251,14 @@ def fmt(value):
     return f"{value:10.1f}" if isinstance(value, float) else f"{value:10}"
 
 
+def print_busiest_threads(*labelled):
+    """Each run's busiest threads, for (label, figures) pairs."""
+    for label, figures in labelled:
+        busiest = ", ".join(f"{name} {ms:.1f}" for name, ms in
+                            list(figures["threads"].items())[:6] if ms > 0)
+        print(f"       CPU ms/s by thread, {label}: {busiest}", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app-dir", required=True)
@@ -283,10 +291,7 @@ def main():
                   f"(minimal window {r['tick_p99_error_ms']:.2f}, {r['tick_p99_error_server_ms']}), CPU {g['cpu_ms_per_s']:.1f} ms/s "
                   f"(minimal {r['cpu_ms_per_s']:.1f}), peak memory {g['peak_memory_kb']} kB "
                   f"(minimal {r['peak_memory_kb']})", flush=True)
-            for label, figures in (("game", g), ("minimal", r)):
-                busiest = ", ".join(f"{name} {ms:.1f}" for name, ms in
-                                    list(figures["threads"].items())[:6] if ms > 0)
-                print(f"       CPU ms/s by thread, {label}: {busiest}", flush=True)
+            print_busiest_threads(("game", g), ("minimal", r))
 
     keys = [k for k in runs[0][0] if k != "threads"]
     print(f"\nMedians of {args.runs} runs, {args.seconds:.0f} s of running each\n")
@@ -329,10 +334,7 @@ def full_screen_report(args, title_patch):
                   f"{f['peak_memory_kb']} kB, tick p99 error {f['tick_p99_error_ms']:.2f} ms; "
                   f"framed CPU {w['cpu_ms_per_s']:.1f} ms/s, peak memory {w['peak_memory_kb']} kB, "
                   f"tick p99 error {w['tick_p99_error_ms']:.2f} ms", flush=True)
-            for label, figures in (("full screen", f), ("framed", w)):
-                busiest = ", ".join(f"{name} {ms:.1f}" for name, ms in
-                                    list(figures["threads"].items())[:6] if ms > 0)
-                print(f"       CPU ms/s by thread, {label}: {busiest}", flush=True)
+            print_busiest_threads(("full screen", f), ("framed", w))
     keys = [k for k in runs[0][0] if k != "threads"]
     median_full = {k: statistics.median(f[k] for f, _ in runs) for k in keys}
     median_framed = {k: statistics.median(w[k] for _, w in runs) for k in keys}
