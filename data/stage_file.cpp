@@ -20,6 +20,9 @@ constexpr char16_t kSpace = u' ';
 
 constexpr std::u16string_view kUnstorablePrefix = u"저장할 수 없는 글자가 있습니다: ";
 constexpr std::u16string_view kNotSavedPrefix = u"스테이지 파일을 저장하지 못했습니다: ";
+constexpr std::u16string_view kUnstorableInfix = u"에 쓸 수 없는 글자가 있습니다: ";
+constexpr std::u16string_view kSeparatorName = u"\";\"(세미콜론)";
+constexpr std::u16string_view kLineBreakName = u"줄바꿈";
 
 std::u16string_view trimSpaces(std::u16string_view word) {
     const std::size_t begin = word.find_first_not_of(kSpace);
@@ -34,6 +37,12 @@ std::u16string quotedList(const std::vector<std::u16string>& characters) {
         quoted += u'"' + c + u'"';
     }
     return quoted;
+}
+
+// The field's name as the editor's user knows it: 정답, or 단어 1 to 단어 8.
+std::u16string fieldName(int field) {
+    if (field == 0) return u"정답";
+    return u"단어 " + std::u16string(1, char16_t(u'0' + field));
 }
 
 void checkEditIndex(int editIndex) {
@@ -147,6 +156,34 @@ std::u16string joinStageLine(const std::u16string& answer,
     return line;
 }
 
+std::optional<std::u16string> unstorableCharacters(std::u16string_view field) {
+    std::vector<std::u16string> found;
+    if (field.find(kSeparator) != std::u16string_view::npos) found.emplace_back(kSeparatorName);
+    if (field.find_first_of(u"\r\n") != std::u16string_view::npos) {
+        found.emplace_back(kLineBreakName);
+    }
+    const Cp949Encoding encoded = encodeCp949(field);
+    for (const std::u16string& c : encoded.unstorable) found.push_back(u'"' + c + u'"');
+    if (found.empty()) return std::nullopt;
+    std::u16string list;
+    for (const std::u16string& name : found) {
+        if (!list.empty()) list += u", ";
+        list += name;
+    }
+    return list;
+}
+
+std::optional<std::u16string> unstorableField(const StageWords& stage) {
+    for (int field = 0; field <= kWordCount; ++field) {
+        const std::u16string& text =
+            field == 0 ? stage.answer : stage.words[std::size_t(field - 1)];
+        if (auto characters = unstorableCharacters(text)) {
+            return fieldName(field) + std::u16string(kUnstorableInfix) + *characters;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string stageFileBytes(const StageTable& table) {
     std::string bytes;
     for (int i = 0; i < kStageCount; ++i) {
@@ -213,6 +250,13 @@ SaveResult saveStage(StageTable& table, int editIndex, const std::u16string& lin
     // The other stages now show what the file holds; entry 10 was never written.
     for (int i = 0; i < kStageCount; ++i) table.setRaw(i, fresh.raw(i));
     return {true, {}};
+}
+
+SaveResult saveStage(StageTable& table, int editIndex, const StageWords& stage,
+                     const std::filesystem::path& file, const StageFileAccess& access) {
+    checkEditIndex(editIndex);
+    if (auto problem = unstorableField(stage)) return {false, std::move(*problem)};
+    return saveStage(table, editIndex, joinStageLine(stage.answer, stage.words), file, access);
 }
 
 }  // namespace stagefile

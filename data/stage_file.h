@@ -79,6 +79,22 @@ std::optional<std::u16string> stageField(const std::vector<std::u16string>& piec
 std::u16string joinStageLine(const std::u16string& answer,
                              const std::array<std::u16string, kWordCount>& words);
 
+// One stage as the editor holds it: the answer, then the eight hint words.
+struct StageWords {
+    std::u16string answer;
+    std::array<std::u16string, kWordCount> words;
+};
+
+// The characters of a field that the stage file cannot store, as a Korean
+// list: ";" and line breaks, which would split the line or the file, and
+// characters code page 949 lacks. No value when it can store them all.
+std::optional<std::u16string> unstorableCharacters(std::u16string_view field);
+
+// Why a stage cannot be saved: the first field, in the file's order, with
+// characters the file cannot store, named in Korean with them ("단어 3에 ...").
+// No value when every field can be stored.
+std::optional<std::u16string> unstorableField(const StageWords& stage);
+
 // The file's bytes as a save writes them: entries 0..9, each followed by CR LF.
 std::string stageFileBytes(const StageTable& table);
 
@@ -107,6 +123,11 @@ struct StageFileAccess {
 // program) made to another stage is kept; on success the table takes those
 // lines too. Throws tk::RuntimeError for an editIndex outside 0..9.
 SaveResult saveStage(StageTable& table, int editIndex, const std::u16string& line,
+                     const std::filesystem::path& file, const StageFileAccess& access = {});
+
+// The editor's save of its boxes: a stage with a field the file cannot store
+// is refused with nothing changed; otherwise its joined line is saved as above.
+SaveResult saveStage(StageTable& table, int editIndex, const StageWords& stage,
                      const std::filesystem::path& file, const StageFileAccess& access = {});
 
 }  // namespace stagefile

@@ -136,6 +136,51 @@ TEST(SaveStage, UnstorableCharactersAreRefusedWithNothingChangedOrTouched) {
     EXPECT_EQ(entries(table), numbered("e", kEntryCount));
 }
 
+// ";" or a line break inside a field would split the line or the file and
+// shift every later word, so such a stage is refused before anything is touched.
+TEST(SaveStage, FieldsTheFileCannotStoreAreRefusedAndNamed) {
+    struct Case {
+        const char* name;
+        StageWords stage;
+        std::u16string message;  // empty: saved
+    };
+    auto words = [](std::u16string answer,
+                    std::initializer_list<std::pair<int, std::u16string>> set) {
+        StageWords stage{std::move(answer), {}};
+        for (const auto& [index, word] : set) stage.words[std::size_t(index)] = word;
+        return stage;
+    };
+    const Case cases[] = {
+        {"clean, spaces kept out", words(u" 여름 ", {{0, u"  수박 "}, {7, u"땀"}}), u""},
+        {"separator in a word", words(u"여름", {{0, u"ab;cd"}}),
+         u"단어 1에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론)"},
+        {"separator in the answer", words(u"여;름", {}),
+         u"정답에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론)"},
+        {"LF in the last word", words(u"여름", {{7, u"땀\n"}}),
+         u"단어 8에 쓸 수 없는 글자가 있습니다: 줄바꿈"},
+        {"CR LF and separator together", words(u"여름", {{2, u"a;\r\nb"}}),
+         u"단어 3에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론), 줄바꿈"},
+        {"the first such field is named", words(u"여름", {{1, u"\r"}, {4, u";"}}),
+         u"단어 2에 쓸 수 없는 글자가 있습니다: 줄바꿈"},
+        {"outside code page 949, with a separator", words(u"a😀;é", {}),
+         u"정답에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론), \"😀\", \"é\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StageTable table = tableOf(numbered("e", kEntryCount));
+        FakeFile file(numbered("e", kStageCount));
+        const SaveResult result = saveStage(table, 2, c.stage, {}, file.access());
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.ok, c.message.empty());
+        if (c.message.empty()) {
+            EXPECT_EQ(table.text(2), joinStageLine(c.stage.answer, c.stage.words));
+        } else {
+            EXPECT_TRUE(file.calls.empty());
+            EXPECT_EQ(entries(table), numbered("e", kEntryCount));
+        }
+    }
+}
+
 TEST(SaveStage, EachKindOfFailureIsReportedInKorean) {
     struct Case {
         tk::FileProblem problem;
