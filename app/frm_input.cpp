@@ -6,6 +6,7 @@
 
 #include "app/frm_main.h"
 #include "app/program.h"
+#include "data/lesson_sheet.h"
 #include "data/stage_file.h"
 #include "toolkit/message_box.h"
 #include "toolkit/text.h"
@@ -99,6 +100,7 @@ void FrmInput::Design() {
             c_.Frame2->addTextBox(tk::Rect(kWordAt[i], tk::Size{kWordWidth, kWordHeight}));
         word.setFont(editorFace(kWordPoints));
         word.setTabIndex(i == 0 ? kWord0Tab : kWord1Tab + i - 1);
+        word.onPaste([this, i](const tk::Text& text) { return Box_Paste(i + 1, text); });
         c_.Word.set(i, word);
     }
     c_.Line1 = &c_.Frame2->addLine(kLineFrom.x, kLineFrom.y, kLineTo.x, kLineTo.y);
@@ -108,6 +110,7 @@ void FrmInput::Design() {
     c_.Text1 = &c_.Frame2->addTextBox(kText1Rect);
     c_.Text1->setFont(editorFace(kText1Points));
     c_.Text1->setTabIndex(kText1Tab);
+    c_.Text1->onPaste([this](const tk::Text& text) { return Box_Paste(0, text); });
     c_.Text1->setSunkenEdge(true);  // only the word boxes are flat
 
     c_.Picture2 = &client.addPictureBox(kPicture2Rect, kBandColor, tk::Border::Flat);
@@ -149,17 +152,16 @@ void FrmInput::Form_Resize() {
 
 void FrmInput::Command2_Click() {
     Shared& shared = program_.shared();
-    std::u16string line;
+    stagefile::StageWords stage;
     stagefile::SaveResult result;
     tk::trapSteps(
         [&] {
-            std::array<std::u16string, stagefile::kWordCount> words;
+            stage.answer = c_.Text1->text();
             for (int i = 0; i < stagefile::kWordCount; ++i)
-                words[std::size_t(i)] = c_.Word[i].text();
-            line = stagefile::joinStageLine(c_.Text1->text(), words);
+                stage.words[std::size_t(i)] = c_.Word[i].text();
         },
         [&] {
-            result = stagefile::saveStage(shared.StageData, shared.EditIndex, line,
+            result = stagefile::saveStage(shared.StageData, shared.EditIndex, stage,
                                           program_.stageFilePath());
         });
     // A save that did not reach the file keeps the editor open with the
@@ -170,6 +172,31 @@ void FrmInput::Command2_Click() {
     }
     tk::trapSteps([&] { enableMain(); }, [&] { Unload(); });
 }
+
+bool FrmInput::Box_Paste(int field, const tk::Text& text) {
+    // One cell of text types as usual; tabs and line ends come from a spreadsheet.
+    if (text.find_first_of(u"\t\r\n") == tk::Text::npos) return false;
+    const stagefile::PastedCells pasted = stagefile::pastedCells(text);
+    int leftOut = 0;
+    for (std::size_t k = 0; k < pasted.cells.size(); ++k) {
+        const int target = field + int(k);
+        if (target > stagefile::kWordCount) {
+            if (!pasted.cells[k].empty()) ++leftOut;
+            continue;
+        }
+        tk::trapSteps([&] { fieldBox(target).setText(pasted.cells[k]); });
+    }
+    tk::Text message;
+    if (pasted.laterRows > 0) message = u"여러 줄 가운데 첫 줄만 넣었습니다.";
+    if (leftOut > 0) {
+        if (!message.empty()) message += u"\n";
+        message += u"남은 칸 " + tk::fromUtf8(std::to_string(leftOut)) + u"개는 넣지 않았습니다.";
+    }
+    if (!message.empty()) tk::trapSteps([&] { messageSink_(message); });
+    return true;
+}
+
+tk::TextBox& FrmInput::fieldBox(int field) { return field == 0 ? *c_.Text1 : c_.Word[field - 1]; }
 
 void FrmInput::Command1_Click() {
     tk::trapSteps([&] { enableMain(); }, [&] { Unload(); });

@@ -26,6 +26,10 @@ class FrmInput : public tk::Form {
 
     void Command1_Click();  // cancel
     void Command2_Click();  // save
+    // A paste into the box of field (0 the answer, 1..8 the words): a row
+    // copied from a spreadsheet fills that box and the ones after it; true
+    // when it was such a row, false for plain text, which the box pastes itself.
+    bool Box_Paste(int field, const tk::Text& text);
 
     struct Controls {
         tk::GroupFrame* Frame7 = nullptr;
@@ -51,6 +55,7 @@ class FrmInput : public tk::Form {
   private:
     void Set_Data();
     void enableMain();
+    tk::TextBox& fieldBox(int field);
 
     Program& program_;
     Controls c_;

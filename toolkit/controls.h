@@ -196,6 +196,10 @@ class TextBox : public Control {
     // composing is committed first.
     Text text() const;
     void setText(const Text& text);
+    // A paste into the box, by keys or the box's menu, first offers the
+    // clipboard's text to handler; when it returns true it has taken the
+    // paste and the box pastes nothing.
+    void onPaste(std::function<bool(const Text&)> handler);
     void setFont(const Font& font);
     // A thin one-pixel border around the box (none by default).
     void setThinBorder(bool on);

@@ -1,7 +1,10 @@
 // The stage editor: opening from a right press, filling, saving to the table
 // and the file, cancelling, and a save that cannot reach the file.
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 
 #include "app_fixture.h"
 #include "toolkit/qt/native.h"
@@ -97,15 +100,31 @@ TEST_F(EditorTest, EmptyLineSavedUntouchedGivesNineSeparators) {
     }
 }
 
-TEST_F(EditorTest, SaveTrimsWordsNotTheAnswerAndKeepsSemicolons) {
+TEST_F(EditorTest, SaveTrimsWordsNotTheAnswer) {
     open(5);
     ed().Text1->setText(u"  여섯 째 ");
     ed().Word[0].setText(u"  기역  ");
-    ed().Word[1].setText(u"니;은");
+    ed().Word[1].setText(u"니은");
     for (int i = 2; i < 8; ++i) ed().Word[i].setText(u"");
     save();
-    EXPECT_EQ(decoded(fileLines(stageFile())[5]), "  여섯 째 ;기역;니;은;;;;;;;");
-    EXPECT_EQ(q(program->shared().StageData.text(5)), "  여섯 째 ;기역;니;은;;;;;;;");
+    EXPECT_EQ(decoded(fileLines(stageFile())[5]), "  여섯 째 ;기역;니은;;;;;;;");
+    EXPECT_EQ(q(program->shared().StageData.text(5)), "  여섯 째 ;기역;니은;;;;;;;");
+}
+
+// A ";" would become a separator and push every later word along.
+TEST_F(EditorTest, SemicolonInAWordIsRefusedAndNamed) {
+    const QByteArray file = readAll(stageFile());
+    const QString line = q(program->shared().StageData.text(1));
+    open(1);
+    ed().Word[0].setText(u"ab;cd");
+    save();
+    EXPECT_TRUE(input().isLoaded());
+    EXPECT_FALSE(main().isEnabled());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("단어 1에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론)"));
+    EXPECT_EQ(readAll(stageFile()), file);
+    EXPECT_EQ(q(program->shared().StageData.text(1)), line);
+    EXPECT_EQ(q(ed().Word[0].text()), "ab;cd");
 }
 
 TEST_F(EditorTest, LineOfMoreThanNineFieldsLosesTheRest) {
@@ -176,6 +195,56 @@ TEST_F(EditorTest, UnstorableCharacterIsRefusedAndNamed) {
     EXPECT_TRUE(messages[0].contains(QStringLiteral("😀")));
     EXPECT_EQ(readAll(stageFile()), file);
     EXPECT_EQ(q(program->shared().StageData.text(1)), line);
+}
+
+// A row copied from a spreadsheet, pasted by Ctrl+V into a box, fills that
+// box and the ones after it in the file's order: the answer, then the words.
+TEST_F(EditorTest, PastedSpreadsheetRowFillsTheBoxesFromTheFocusedOne) {
+    struct Case {
+        const char* name;
+        int field;  // 0 the answer, 1..8 the words
+        QString clipboard;
+        QStringList boxes;  // the answer and the eight words afterwards
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"a whole row into the answer",
+         0,
+         "여름\t수박\t매미\t선풍기\t장마\t방학\t아이스크림\t땀\t바다\r\n",
+         {"여름", "수박", "매미", "선풍기", "장마", "방학", "아이스크림", "땀", "바다"},
+         {}},
+        {"a short row into word 3",
+         3,
+         "A\tB",
+         {"고양이", "야옹", "수염", "A", "B", "발톱", "생선", "낮잠", "집"},
+         {}},
+        {"cells left over and a second row",
+         7,
+         "a\tb\tc\t\td\r\ne\tf\r\n",
+         {"고양이", "야옹", "수염", "털", "꼬리", "발톱", "생선", "a", "b"},
+         {"여러 줄 가운데 첫 줄만 넣었습니다.\n남은 칸 2개는 넣지 않았습니다."}},
+        {"plain text is the box's own paste",
+         2,
+         "풀",
+         {"고양이", "야옹", "수염풀", "털", "꼬리", "발톱", "생선", "낮잠", "집"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1);
+        messages.clear();
+        tk::TextBox& box = c.field == 0 ? *ed().Text1 : ed().Word[c.field - 1];
+        auto* edit = static_cast<QLineEdit*>(tk::qt::nativeWidget(box));
+        edit->setFocus();
+        edit->end(false);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QStringList boxes{q(ed().Text1->text())};
+        for (int i = 0; i < 8; ++i) boxes << q(ed().Word[i].text());
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(messages, c.messages);
+        cancel();
+    }
 }
 
 }  // namespace

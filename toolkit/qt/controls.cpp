@@ -183,6 +183,9 @@ Text TextBox::text() const {
 }
 
 void TextBox::setText(const Text& text) { textBox(native())->setText(toQString(text)); }
+void TextBox::onPaste(std::function<bool(const Text&)> handler) {
+    textBox(native())->pasteHandler = std::move(handler);
+}
 void TextBox::setFont(const Font& font) { widgetOf(native())->setFont(qt::resolveFont(font)); }
 void TextBox::setThinBorder(bool on) { textBox(native())->setThinBorder(on); }
 

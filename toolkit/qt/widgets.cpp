@@ -1,16 +1,25 @@
 #include "toolkit/qt/widgets.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QUrl>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "toolkit/qt/native.h"
 
@@ -137,9 +146,39 @@ bool FormWindow::event(QEvent* event) {
 void FormWindow::keyPressEvent(QKeyEvent* event) {
     // A held key is one press: a presenter's key must not run on by itself.
     if (!keyDownHandler || event->isAutoRepeat()) return QWidget::keyPressEvent(event);
-    const Key key = toKey(event->key());
+    Key key = toKey(event->key());
+    if (event->modifiers() == Qt::ControlModifier) {
+        if (event->key() == Qt::Key_O) key = Key::CtrlO;
+        if (event->key() == Qt::Key_E) key = Key::CtrlE;
+    }
     auto handler = keyDownHandler;
     runHandler([&] { handler(key); });
+}
+
+namespace {
+// The local files among what is dragged; nothing else can be opened.
+std::vector<std::filesystem::path> localFiles(const QMimeData* data) {
+    std::vector<std::filesystem::path> files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files.emplace_back(url.toLocalFile().toStdU16String());
+    }
+    return files;
+}
+}  // namespace
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (filesDroppedHandler && !localFiles(event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void FormWindow::dropEvent(QDropEvent* event) {
+    const std::vector<std::filesystem::path> files = localFiles(event->mimeData());
+    if (files.empty() || !filesDroppedHandler) return;
+    event->acceptProposedAction();
+    auto handler = filesDroppedHandler;
+    runHandler([&] { handler(files); });
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
@@ -201,6 +240,14 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     } else {
         draw(dirty);
     }
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton || !contextMenuHandler)
+        return QWidget::mousePressEvent(event);
+    event->accept();
+    auto handler = contextMenuHandler;
+    runHandler(handler);
 }
 
 // --- Picture box ---
@@ -297,6 +344,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
 void LabelWidget::mousePressEvent(QMouseEvent* event) {
     const int button = toButton(event->button());
     if (button == 0) return;
+    // A right press that no handler wants goes on to the window's menu.
+    if (button == kRightButton && !mouseDownHandler) return event->ignore();
     if (button == kLeftButton) leftPressed_ = true;
     if (mouseDownHandler) {
         const MouseEvent e{button, toShift(event->modifiers()), float(event->position().x()),
@@ -339,6 +388,37 @@ void TextBoxWidget::setThinBorder(bool on) {
 void TextBoxWidget::inputMethodEvent(QInputMethodEvent* event) {
     QLineEdit::inputMethodEvent(event);
     preedit_ = event->preeditString();
+}
+
+void TextBoxWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBoxWidget::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // Qt names the standard actions; its paste goes through ours instead.
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, &TextBoxWidget::pasteClipboard);
+    }
+    menu->exec(event->globalPos());
+}
+
+void TextBoxWidget::pasteClipboard() {
+    if (isReadOnly()) return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (pasteHandler) {
+        bool taken = false;
+        auto handler = pasteHandler;
+        runHandler([&] { taken = handler(toText(text)); });
+        if (taken) return;
+    }
+    paste();
 }
 
 void TextBoxWidget::commitComposition() {

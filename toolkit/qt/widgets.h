@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -43,9 +45,13 @@ class FormWindow : public QWidget {
     std::function<void()> titleDoubleClickHandler;
     // The client area's pixels at their own size.
     std::function<QImage()> grabClient;
+    // Local files dropped onto the window (it must accept drops).
+    std::function<void(const std::vector<std::filesystem::path>&)> filesDroppedHandler;
 
   protected:
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -62,9 +68,12 @@ class ClientArea : public QWidget {
     explicit ClientArea(QWidget* parent);
     void setBackColor(const QColor& color);
     void setPicture(const PartialPicture& picture);
+    // A right press that no control took: controls pass it up to here.
+    std::function<void()> contextMenuHandler;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     QColor backColor_;
@@ -133,11 +142,17 @@ class TextBoxWidget : public QLineEdit {
     explicit TextBoxWidget(QWidget* parent);
     void commitComposition();
     void setThinBorder(bool on);
+    // Offered the clipboard's text before a paste by keys or the context
+    // menu; true when it took the paste, which the box then leaves alone.
+    std::function<bool(const Text&)> pasteHandler;
 
   protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    void pasteClipboard();
     QString preedit_;
 };
 

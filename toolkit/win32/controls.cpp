@@ -1,10 +1,12 @@
 #include "toolkit/controls.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "toolkit/form.h"
 #include "toolkit/win32/gui.h"
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <commctrl.h>
 #include <imm.h>
 
 namespace tk {
@@ -53,6 +55,41 @@ void setStyleBit(HWND hwnd, int which, LONG_PTR bit, bool on) {
     SetWindowLongPtrW(hwnd, which, on ? (style | bit) : (style & ~bit));
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// The clipboard's text, or none when it holds no text or cannot be opened.
+std::optional<Text> clipboardText(HWND owner) {
+    if (!OpenClipboard(owner)) return std::nullopt;
+    std::optional<Text> text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+            text = Text(chars);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// A text box's own window procedure in front of the system's: WM_PASTE is
+// what Ctrl+V, Shift+Insert and the box's menu all send.
+LRESULT CALLBACK textBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                             DWORD_PTR data) {
+    if (message == WM_PASTE) {
+        const Node& node = *reinterpret_cast<const Node*>(data);
+        const bool readOnly = (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) != 0;
+        if (node.paste && !readOnly) {
+            if (const std::optional<Text> text = clipboardText(hwnd)) {
+                bool taken = false;
+                const auto handler = node.paste;
+                win32::runHandler([&] { taken = handler(*text); });
+                if (taken) return 0;
+            }
+        }
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, textBoxProc, id);
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 Text windowText(HWND hwnd) {
@@ -179,6 +216,7 @@ TextBox& Container::addTextBox(const Rect& rect) {
     auto node = makeNode(Kind::TextBox, form_, area_, rect);
     // Flat and centred; the system's edit keeps the input method working.
     node->hwnd = createChild(*node, L"EDIT", WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, 0, L"");
+    SetWindowSubclass(node->hwnd, textBoxProc, 0, reinterpret_cast<DWORD_PTR>(node.get()));
     Node& n = windowOf(form_).add(std::move(node));
     return form_.adopt(std::make_unique<TextBox>(form_, &n));
 }
@@ -274,6 +312,10 @@ Text TextBox::text() const {
 
 void TextBox::setText(const Text& text) {
     SetWindowTextW(nodeOf(native()).hwnd, win32::wide(text));
+}
+
+void TextBox::onPaste(std::function<bool(const Text&)> handler) {
+    nodeOf(native()).paste = std::move(handler);
 }
 
 void TextBox::setFont(const Font& font) { setFontOf(nodeOf(native()), font); }

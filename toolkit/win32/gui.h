@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -153,6 +154,8 @@ struct Node {
     TextAlign align = TextAlign::Centre;
     std::function<void()> click;
     std::function<void(const MouseEvent&)> mouseDown;
+    // Text boxes: offered a paste first; true when it took it.
+    std::function<bool(const Text&)> paste;
     // Shapes.
     Color fillColor{255, 255, 255};
     Color borderColor{0, 0, 0};
@@ -169,6 +172,10 @@ struct FormEvents {
     std::function<void(Key)> keyDown;
     // true: toggle, false: leave. Returns whether the form allows it.
     std::function<bool(bool)> toggleFullScreen;
+    // A right press on the client area that no control took.
+    std::function<void()> contextMenu;
+    // Files dropped from the shell (the window must accept them).
+    std::function<void(const std::vector<std::filesystem::path>&)> filesDropped;
 };
 
 // The top-level window of a loaded form, its controls' platform objects and
