@@ -27,7 +27,8 @@ void FrmLogo::Load_Data() {
 }
 
 void FrmLogo::Timer1_Timer() {
-    tk::trapSteps([this] { program_.frmMain().Show(); }, [this] { Unload(); });
+    tk::trapSteps([this] { program_.frmMain().Show(); }, [this] { Unload(); },
+                  [this] { program_.tellStartMessages(); });
 }
 
 }  // namespace app

@@ -95,6 +95,7 @@ void FrmMain::Design() {
     setCaption(kCaption);
     setFullScreenAllowed(true);
     setFullScreen(program_.fullScreen());
+    setAcceptsDroppedFiles(true);
     MainPictures pictures = program_.takeMainPictures();
     setPicture(tk::PartialPicture{assets::kMainBackgroundSize, assets::mainBackgroundPart});
     setIcon(program_.icons());
@@ -245,6 +246,11 @@ void FrmMain::Form_Resize() {
 }
 
 void FrmMain::Form_KeyDown(tk::Key key) {
+    if (key == tk::Key::CtrlO) {
+        if (lessonCanChange()) program_.chooseLessonToOpen();
+        return;
+    }
+    if (key == tk::Key::CtrlE) return program_.saveLessonAsSheet();
     const NextStep step =
         nextStep(key, c_.Pic_Hint->visible(), game_->state().GameMode == engine::kModeRun);
     const auto centre = [](const tk::Rect& r) {
@@ -274,6 +280,40 @@ void FrmMain::Form_KeyDown(tk::Key key) {
         case NextStep::None:
             break;
     }
+}
+
+void FrmMain::Form_ContextMenu() {
+    enum Item { kOpen, kSaveSheet, kFullScreen };
+    const std::vector<tk::MenuItem> items{
+        {u"수업 파일 열기…", u"Ctrl+O", lessonCanChange(), false},
+        {u"스프레드시트로 저장…", u"Ctrl+E", true, false},
+        {u"전체 화면", u"F11", true, isFullScreen()},
+    };
+    const std::optional<int> chosen = program_.dialogs().menu(*this, items);
+    // The menu waits for the user while the game runs on: look again.
+    if (!chosen || !isLoaded()) return;
+    switch (*chosen) {
+        case kOpen:
+            if (lessonCanChange()) program_.chooseLessonToOpen();
+            break;
+        case kSaveSheet:
+            program_.saveLessonAsSheet();
+            break;
+        case kFullScreen:
+            setFullScreen(!isFullScreen());
+            break;
+        default:
+            break;
+    }
+}
+
+void FrmMain::Form_FilesDropped(const std::vector<std::filesystem::path>& files) {
+    if (!files.empty() && lessonCanChange()) program_.openLesson(files.front());
+}
+
+bool FrmMain::lessonCanChange() const {
+    return game_->state().Playing == kFalse && !c_.Pic_Good->visible() &&
+           !c_.Pic_Score->visible() && !c_.Pic_Hint->visible();
 }
 
 void FrmMain::GBox_Click(int index) {

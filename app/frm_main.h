@@ -72,14 +72,22 @@ class FrmMain : public tk::Form, public engine::MainWindowPort {
     void Design() override;
     void Form_Load() override;
     void Form_Resize() override;
-    // A presenter's clicker steps the play on.
+    // A presenter's clicker steps the play on; Ctrl+O and Ctrl+E open and
+    // save lessons as the menu does.
     void Form_KeyDown(tk::Key key) override;
+    // The menu of lessons and full screen.
+    void Form_ContextMenu() override;
+    // A lesson dropped from a file manager is opened.
+    void Form_FilesDropped(const std::vector<std::filesystem::path>& files) override;
 
   private:
     void designPanels(const tk::Cursor& hand);
     void designPictures(MainPictures& pictures);
     void designHotSpots(const tk::Cursor& hand);
     void Display_Data();
+    // Whether another lesson may be opened now: not during a round, nor while
+    // a panel shows the lesson in play.
+    bool lessonCanChange() const;
 
     // What the engine changes on this window.
     tk::Text answerCaption(int n) override;

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
+#include "app/lessons.h"
 #include "app/program.h"
-#include "data/stage_location.h"
 #include "toolkit/application.h"
 #include "toolkit/paths.h"
 #include "toolkit/sound.h"
@@ -11,9 +11,11 @@ int main(int argc, char** argv) {
     const tk::Text appFolder = application.appFolder();
     // A stage file named on the command line (a double-clicked one) is played instead.
     const app::CommandLine commandLine = app::parseCommandLine(application.arguments());
-    app::Program program(
-        application, *sound, appFolder,
-        stagefile::chooseStageFile(tk::nativePathFromProgram(appFolder), commandLine.stageFiles));
+    // A spreadsheet named there is made into a stage file first.
+    app::StartLesson lesson =
+        app::chooseStartLesson(tk::nativePathFromProgram(appFolder), commandLine.stageFiles);
+    app::Program program(application, *sound, appFolder, std::move(lesson.stageFile));
+    program.setStartMessages(std::move(lesson.messages));
     program.setFullScreen(commandLine.fullScreen);
     program.Start();
     return application.exec();

@@ -4,6 +4,7 @@
 #include "app/frm_logo.h"
 #include "app/frm_main.h"
 #include "assets/pictures.h"
+#include "data/lesson_sheet.h"
 #include "toolkit/paths.h"
 
 namespace app {
@@ -57,6 +58,52 @@ void Program::Load_Fonts() {
     // A missing or unusable font file is passed over: its face is substituted.
     application_.registerFont(shared_.AppPath + kMainFontFile);
     application_.registerFont(shared_.AppPath + kSecondFontFile);
+}
+
+void Program::tellStartMessages() {
+    std::vector<tk::Text> messages = std::move(startMessages_);
+    startMessages_.clear();
+    for (const tk::Text& message : messages) dialogs_.message(*main_, message);
+}
+
+void Program::openLesson(const std::filesystem::path& file) {
+    if (!stagefile::isLessonFile(file)) {
+        dialogs_.message(*main_,
+                         u"수업 파일로 열 수 없는 파일입니다: " + file.filename().u16string());
+        return;
+    }
+    std::optional<std::filesystem::path> stageFile = file;
+    std::vector<tk::Text> messages;
+    if (stagefile::isLessonSheet(file)) {
+        stagefile::LessonImport imported = stagefile::importLessonSheet(file);
+        messages = std::move(imported.messages);
+        // None when the spreadsheet has an error: the lesson in play stays.
+        stageFile = std::move(imported.stageFile);
+    }
+    if (stageFile) {
+        stageFile_ = *stageFile;
+        shared_.StageData = stagefile::StageTable();
+        stagefile::loadStageFile(stageFile_, shared_.StageData);
+        main_->GBox_Click(0);
+    }
+    for (const tk::Text& message : messages) dialogs_.message(*main_, message);
+}
+
+void Program::chooseLessonToOpen() {
+    if (const auto file = dialogs_.lessonToOpen(*main_)) openLesson(*file);
+}
+
+void Program::saveLessonAsSheet() {
+    std::filesystem::path suggested = stageFile_;
+    suggested.replace_extension(u".csv");
+    const auto target = dialogs_.sheetToSave(*main_, suggested);
+    if (!target) return;
+    const tk::FileStatus written =
+        tk::replaceFile(*target, stagefile::lessonSheetBytes(shared_.StageData));
+    if (!written.ok()) {
+        dialogs_.message(*main_, u"스프레드시트로 저장하지 못했습니다: " +
+                                     stagefile::failureReason(written.error()));
+    }
 }
 
 std::filesystem::path defaultStageFile(const tk::Text& appFolder) {

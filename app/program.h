@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/lessons.h"
 #include "app/main_pictures.h"
 #include "data/stage_file.h"
 #include "toolkit/application.h"
@@ -74,12 +75,27 @@ class Program {
     // The stage file's name in this system's form.
     const std::filesystem::path& stageFilePath() const { return stageFile_; }
 
+    // How the program asks the teacher and tells them.
+    UserDialogs& dialogs() { return dialogs_; }
+    // Messages to tell once the main window shows (from opening the start lesson).
+    void setStartMessages(std::vector<tk::Text> messages) { startMessages_ = std::move(messages); }
+    void tellStartMessages();
+    // Plays and edits another lesson from stage 1: a stage file, or a
+    // spreadsheet made into one. Other files are refused with a message.
+    void openLesson(const std::filesystem::path& file);
+    // Asks for a lesson to open, then opens it.
+    void chooseLessonToOpen();
+    // Asks for a name, then writes the lesson there as a spreadsheet (CSV).
+    void saveLessonAsSheet();
+
   private:
     tk::Application& application_;
     tk::SoundSystem& sound_;
     tk::Text appFolder_;
     std::filesystem::path stageFile_;
     bool fullScreen_ = false;
+    UserDialogs dialogs_;
+    std::vector<tk::Text> startMessages_;
     Shared shared_;
     std::future<MainPictures> picturesLoading_;
     std::vector<tk::Picture> icons_;

@@ -4,6 +4,7 @@
 // window, controls and timers destroyed) by Unload or its close box; the
 // next Show builds it afresh.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,8 +24,9 @@ namespace tk {
 // that form's dialog.
 enum class FrameStyle { BorderOnly, ToolWindow };
 
-// The keys a form hears; every other key is Other.
-enum class Key { Other, Enter, Space, PageDown, PageUp, Left, Right, Escape, F11 };
+// The keys a form hears; every other key is Other. CtrlO and CtrlE are the
+// letters pressed with Ctrl.
+enum class Key { Other, Enter, Space, PageDown, PageUp, Left, Right, Escape, F11, CtrlO, CtrlE };
 
 class Form {
   public:
@@ -73,6 +75,9 @@ class Form {
     // window does not fit its screen's work area opens full screen. For a
     // ToolWindow without owner.
     void setFullScreenAllowed(bool allowed);
+    // Lets the user drop files from a file manager onto the form, which then
+    // hears Form_FilesDropped. Set in Design.
+    void setAcceptsDroppedFiles(bool accepts);
     // Enters or leaves full screen; before Show it sets how the form opens.
     void setFullScreen(bool on);
     bool isFullScreen() const;
@@ -115,6 +120,10 @@ class Form {
     virtual void Form_KeyDown(Key key) { (void)key; }
     // Set cancel to a non-zero value to keep the form loaded.
     virtual void Form_Unload(Int16& cancel) { (void)cancel; }
+    // A right press on the client area that no control took, while enabled.
+    virtual void Form_ContextMenu() {}
+    // Files dropped onto the form, while enabled; those that are not local files are left out.
+    virtual void Form_FilesDropped(const std::vector<std::filesystem::path>& files) { (void)files; }
 
   private:
     struct Impl;

@@ -72,6 +72,10 @@ info=$(gio_as_user info -a standard::content-type "$work/home/봄 수업.wpx")
 mime=$(gio_as_user mime application/x-skyjump-stages)
 [[ $(head -n 1 <<<"$mime") == "Default application"*": skyjump.desktop" ]] &&
   ok "GIO opens stage files with skyjump.desktop" || fail "GIO's application for stage files: $mime"
+# Spreadsheets open as lessons through "Open with".
+csv=$(gio_as_user mime text/csv)
+[[ $csv == *"Registered applications:"*"skyjump.desktop"* ]] &&
+  ok "GIO offers skyjump.desktop for CSV files" || fail "GIO's applications for CSV files: $csv"
 man -w skyjump >/dev/null 2>&1 && ok "man 6 skyjump finds the manual page" ||
   fail "no manual page for skyjump"
 if [[ $(readlink -f /usr/bin/skyjump) == /usr/lib/skyjump/skyjump ]]; then

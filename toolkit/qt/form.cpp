@@ -160,6 +160,7 @@ struct Form::Impl {
     QIcon icon;  // made at once: the pictures need not be kept
     Text caption;
     Form* owner = nullptr;
+    bool acceptsDroppedFiles = false;
 
     // Present while loaded.
     qt::FormWindow* window = nullptr;
@@ -260,7 +261,11 @@ void Form::Load() {
     d.window->titleDoubleClickHandler = [this] {
         if (impl_->fullScreenAllowed) setFullScreen(!impl_->fullScreen);
     };
+    d.window->filesDroppedHandler = [this](const std::vector<std::filesystem::path>& files) {
+        Form_FilesDropped(files);
+    };
     d.clientArea = new qt::ClientArea(d.window);
+    d.clientArea->contextMenuHandler = [this] { Form_ContextMenu(); };
     d.client = std::make_unique<ClientContainer>(*this, d.clientArea);
     d.resized = false;
     if (Application* app = Application::instance()) app->formLoaded(this);
@@ -280,6 +285,7 @@ void Form::Load() {
         d.window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                  Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     }
+    d.window->setAcceptDrops(d.acceptsDroppedFiles);
     d.window->setBorder(b);
     d.window->setFixedSize(d.clientSize.width() + 2 * b, d.clientSize.height() + 2 * b);
     d.clientArea->setGeometry(b, b, d.clientSize.width(), d.clientSize.height());
@@ -439,6 +445,8 @@ void Form::setPicture(const PartialPicture& picture) {
 void Form::setOwner(Form* owner) { impl_->owner = owner; }
 
 void Form::setFullScreenAllowed(bool allowed) { impl_->fullScreenAllowed = allowed; }
+
+void Form::setAcceptsDroppedFiles(bool accepts) { impl_->acceptsDroppedFiles = accepts; }
 
 void Form::setFullScreen(bool on) {
     Impl& d = *impl_;

@@ -4,6 +4,8 @@
 
 #include "toolkit/application.h"
 #include "toolkit/win32/gui.h"
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace tk {
 
@@ -119,6 +121,7 @@ struct Form::Impl {
     Form* owner = nullptr;
     bool fullScreenAllowed = false;
     bool fullScreen = false;  // wanted before the show, or in full screen now
+    bool acceptsDroppedFiles = false;
 
     // Present while loaded.
     std::unique_ptr<FormWindow> window;
@@ -167,6 +170,10 @@ void Form::Load() {
         setFullScreen(toggle ? !isFullScreen() : false);
         return true;
     };
+    events.contextMenu = [this] { Form_ContextMenu(); };
+    events.filesDropped = [this](const std::vector<std::filesystem::path>& files) {
+        Form_FilesDropped(files);
+    };
     d.window = std::make_unique<FormWindow>(std::move(events), d.clientSize);
     d.client = std::make_unique<ClientContainer>(*this, &d.window->client());
     d.resized = false;
@@ -199,6 +206,7 @@ void Form::Load() {
     w.setBackColor(d.backColor);
     w.setPicture(d.picture);
     SetWindowTextW(w.hwnd(), win32::wide(d.caption));
+    DragAcceptFiles(w.hwnd(), d.acceptsDroppedFiles ? TRUE : FALSE);
     if (!d.icons.empty()) {
         const Picture* big = nearest(d.icons, GetSystemMetrics(SM_CXICON));
         const Picture* small = nearest(d.icons, GetSystemMetrics(SM_CXSMICON));
@@ -345,6 +353,8 @@ void Form::setOwner(Form* owner) { impl_->owner = owner; }
 void Form::setIcon(const std::vector<Picture>& sizes) { impl_->icons = sizes; }
 
 void Form::setFullScreenAllowed(bool allowed) { impl_->fullScreenAllowed = allowed; }
+
+void Form::setAcceptsDroppedFiles(bool accepts) { impl_->acceptsDroppedFiles = accepts; }
 
 void Form::setFullScreen(bool on) {
     Impl& d = *impl_;

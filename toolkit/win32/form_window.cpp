@@ -4,6 +4,7 @@
 
 #include "toolkit/win32/gui.h"
 // After windows.h, which it needs.
+#include <shellapi.h>
 #include <windowsx.h>
 #include "toolkit/win32/keys.h"
 #include "toolkit/win32/scaling.h"
@@ -560,6 +561,13 @@ void FormWindow::onMouseDown(int button, WPARAM wParam, LPARAM lParam) {
     const auto p = toClient(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     if (!p) return;
     Node* node = hitTest(*p);
+    const bool taken = node && node->kind == Kind::Label && node->mouseDown;
+    // A right press that no control wants opens the form's menu.
+    if (button == kRightButton && !taken && events_.contextMenu) {
+        auto contextMenu = events_.contextMenu;
+        runHandler(contextMenu);
+        return;
+    }
     if (!node || node->kind != Kind::Label) return;
     if (button == kLeftButton) {
         pressed_ = node;
@@ -681,7 +689,9 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
-            const Key key = keyFromVirtualKey(wParam);
+            const bool ctrlOnly = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+                                  GetKeyState(VK_SHIFT) >= 0;
+            const Key key = keyFromVirtualKey(wParam, ctrlOnly);
             auto toggle = events_.toggleFullScreen;
             if (key == Key::F11 && toggle && toggle(true)) return 0;
             if (key == Key::Escape && fullScreen_ && toggle && toggle(false)) return 0;
@@ -691,6 +701,23 @@ LRESULT FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
+        }
+        case WM_DROPFILES: {
+            const HDROP drop = HDROP(wParam);
+            std::vector<std::filesystem::path> files;
+            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+                const UINT length = DragQueryFileW(drop, i, name.data(), UINT(name.size()));
+                name.resize(length);
+                if (!name.empty()) files.emplace_back(name);
+            }
+            DragFinish(drop);
+            if (!files.empty() && events_.filesDropped && IsWindowEnabled(hwnd_)) {
+                auto filesDropped = events_.filesDropped;
+                runHandler([&] { filesDropped(files); });
+            }
+            return 0;
         }
         case WM_NCLBUTTONDBLCLK:
             if (wParam == HTCAPTION && events_.toggleFullScreen) {

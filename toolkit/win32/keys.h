@@ -7,7 +7,10 @@
 
 namespace tk::win32 {
 
-inline Key keyFromVirtualKey(WPARAM vk) {
+// ctrl: whether Ctrl (and no other modifier) is held.
+inline Key keyFromVirtualKey(WPARAM vk, bool ctrl = false) {
+    if (ctrl && vk == 'O') return Key::CtrlO;
+    if (ctrl && vk == 'E') return Key::CtrlE;
     switch (vk) {
         case VK_RETURN:
             return Key::Enter;
