@@ -302,6 +302,17 @@ def main_windows(desktop):
     return desktop.windows("--onlyvisible", "--name", f"^{PROGRAM_TITLE}$")
 
 
+def expect_exit(checks, desktop, proc, what, expected, shot_name):
+    """Checks that the program ends with status 0 within 5 s."""
+    try:
+        status = proc.wait(5)
+    except subprocess.TimeoutExpired:
+        status = None
+    checks.expect(status == 0, what, expected,
+                  "still running" if status is None else f"exit status {status}",
+                  {shot_name: desktop.screenshot} if status is None else None)
+
+
 class FullScreenScenario:
     """The main window full screen from the start; Esc, F11, Esc; then END."""
 
@@ -368,7 +379,8 @@ class FullScreenScenario:
         self.c.require(bool(found), f"{self.name}: the main window opens full screen",
                        f"a window of the whole {self.d.screen[0]} x {self.d.screen[1]} screen",
                        f"windows {[self.d.geometry(w) for w in main_windows(self.d)]} "
-                       f"(log {self.p.log()!r})", {f"{self.name}-no-full-screen": self.d.screenshot})
+                       f"(log {self.p.log()!r})",
+                       {f"{self.name}-no-full-screen": self.d.screenshot})
         time.sleep(0.5)
         self.leave("first")
         self.d.xdotool("key", "F11")
@@ -381,14 +393,8 @@ class FullScreenScenario:
         # The mouse reaches the window too: END ends the program.
         self.d.xdotool("mousemove", client[0] + centre(e2e_program.END)[0],
                        client[1] + centre(e2e_program.END)[1], "click", 1)
-        try:
-            status = self.p.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            status = None
-        self.c.expect(status == 0, f"{self.name}: END after Esc ends the program",
-                      "exit status 0 within 5 s",
-                      "still running" if status is None else f"exit status {status}",
-                      {f"{self.name}-end": self.d.screenshot} if status is None else None)
+        expect_exit(self.c, self.d, self.p.proc, f"{self.name}: END after Esc ends the program",
+                    "exit status 0 within 5 s", f"{self.name}-end")
 
 
 class AloneScenario:
@@ -420,14 +426,8 @@ class AloneScenario:
                       f"{w} x {h}")
         # OK is the box's default button.
         self.d.xdotool("key", "Return")
-        try:
-            status = self.p.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            status = None
-        self.c.expect(status == 0, "the program ends once the message is read",
-                      "exit status 0 within 5 s of Return",
-                      "still running" if status is None else f"exit status {status}",
-                      {"alone-after-return": self.d.screenshot} if status is None else None)
+        expect_exit(self.c, self.d, self.p.proc, "the program ends once the message is read",
+                    "exit status 0 within 5 s of Return", "alone-after-return")
 
 
 class MechanicsScenario:
@@ -478,14 +478,8 @@ class MechanicsScenario:
                       {f"tick-{i}": shot for i, shot in enumerate(shots)})
         self.d.xdotool("mousemove", client[0] + 10, client[1] + 10, "click", 1)
         self.d.xdotool("key", "Escape")
-        try:
-            status = self.p.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            status = None
-        self.c.expect(status == 0, "Escape ends the program with status 0",
-                      "exit status 0 within 5 s",
-                      "still running" if status is None else f"exit status {status}",
-                      {"after-escape": self.d.screenshot} if status is None else None)
+        expect_exit(self.c, self.d, self.p.proc, "Escape ends the program with status 0",
+                    "exit status 0 within 5 s", "after-escape")
 
 
 def run_locale(args, locale, checks):
