@@ -9,7 +9,8 @@ two seconds later, a run and a jump, the answer and score panels, the stage
 editor with Korean typed through X and saved in code page 949 with CR LF, a
 save that fails on a full disk (a message, the words kept, the file unchanged,
 then saved once there is room), START again, and END while the tune plays.
-Failing screenshots are kept in the artifacts folder.
+The main window's caption and the editor's owner are read as Wine gives
+them to X. Failing screenshots are kept in the artifacts folder.
 
 Then, in the default locale, the ways a Windows teacher meets the game first:
 on a screen too small for the framed window (1280 x 720, what a 1920 x 1080
@@ -44,6 +45,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e_program  # noqa: E402
+import e2e_window_manager  # noqa: E402
 import session  # noqa: E402
 import wine_session  # noqa: E402
 import xprobe  # noqa: E402
@@ -72,6 +74,16 @@ FULL_SCREEN_CASES = [
 # The logo's two seconds and Wine's start-up, before the main window.
 MAIN_WAIT_S = 25
 LOGO_OUTER = (642, 482)
+# The functions and decorations of the Motif hints Wine sets from a window's
+# styles. A tool window's caption Wine asks no window manager to draw.
+MWM_FUNC_RESIZE = 0x2
+MWM_FUNC_MINIMIZE = 0x8
+MWM_FUNC_MAXIMIZE = 0x10
+MWM_DECOR_RESIZEH = 0x4
+MWM_DECOR_TITLE = 0x8
+MWM_DECOR_MENU = 0x10
+MWM_DECOR_MINIMIZE = 0x20
+MWM_DECOR_MAXIMIZE = 0x40
 BENCH_TITLE = "Skyjump tick bench"
 BENCH_CLIENT = (640, 480)
 
@@ -221,10 +233,34 @@ class WineScenario(e2e_program.Scenario):
                       f"{outer[2]} x {outer[3]}", {"main-position": self.d.screenshot},
                       measured=True)
         self.main = client[:2]
+        self.main_window_id = found[0]
+        self.check_caption(found[0])
         time.sleep(0.3)
         shot = self.d.screenshot()
         self.keep("main", shot)
         self.check_main_pictures(shot)
+
+    def check_caption(self, window):
+        """What Wine tells the X side about the main window's caption: a
+        normal window whose title bar has the icon's menu and minimise, and
+        which can be neither maximised nor resized."""
+        types = e2e_window_manager.prop(self.d, window, "_NET_WM_WINDOW_TYPE")
+        self.c.expect("_NET_WM_WINDOW_TYPE_NORMAL" in types, "the main window is a normal window",
+                      "_NET_WM_WINDOW_TYPE_NORMAL", types.strip())
+        hints = e2e_window_manager.prop(self.d, window, "_MOTIF_WM_HINTS").split("=")[-1]
+        values = [int(v, 16) for v in hints.replace(",", " ").split() if v.startswith("0x")]
+        functions, decorations = (values + [0, 0, 0])[1:3]
+        wanted = MWM_DECOR_TITLE | MWM_DECOR_MENU | MWM_DECOR_MINIMIZE
+        self.c.expect(decorations & wanted == wanted and
+                      not decorations & (MWM_DECOR_MAXIMIZE | MWM_DECOR_RESIZEH),
+                      "the main window has a full caption, not a tool window's",
+                      "decorations with title, menu and minimise, without maximise and "
+                      "resize handles", hints.strip())
+        self.c.expect(functions & MWM_FUNC_MINIMIZE and
+                      not functions & (MWM_FUNC_MAXIMIZE | MWM_FUNC_RESIZE),
+                      "the main window can be minimised, and neither maximised nor resized",
+                      "Motif functions with minimise, without maximise and resize",
+                      hints.strip())
 
     def editor(self):
         self.click(self.main, centre(e2e_program.STAGE_BOX_3), button=3)
@@ -233,6 +269,14 @@ class WineScenario(e2e_program.Scenario):
         self.c.require(bool(found), "a right press on 3 opens the stage editor",
                        f"a window captioned {caption}", "none", {"no-editor": self.d.screenshot})
         editor_window = found[0]
+        owner = e2e_window_manager.window_ids(
+            e2e_window_manager.prop(self.d, editor_window, "WM_TRANSIENT_FOR").split("=")[-1])
+        self.c.expect(owner == [self.main_window_id], "the editor belongs to the main window",
+                      f"WM_TRANSIENT_FOR {self.main_window_id:#x}", f"{owner}")
+        types = e2e_window_manager.prop(self.d, editor_window, "_NET_WM_WINDOW_TYPE")
+        self.c.expect("_NET_WM_WINDOW_TYPE_NORMAL" not in types,
+                      "the editor is the main window's dialog, not a window of its own",
+                      "a dialog or utility window type", types.strip())
         outer = self.d.geometry(editor_window)
         client = client_of(outer, EDITOR_CLIENT)
         self.c.require(client is not None, "the editor's client area is 517 x 413",
