@@ -57,9 +57,6 @@ constexpr double kLabel1Points = 24;
 constexpr double kText1Points = 27.75;
 constexpr double kButtonPoints = 12;
 
-// The program's title: failure messages carry it rather than the editor's caption.
-constexpr char16_t kProgramTitle[] = u"새싹 점프";
-
 tk::Font editorFace(double points, bool bold = false) {
     return tk::Font{tk::kEditorFace, points, bold};
 }
@@ -68,6 +65,7 @@ tk::Font editorFace(double points, bool bold = false) {
 
 FrmInput::FrmInput(Program& program) : program_(program) {
     messageSink_ = [this](const tk::Text& message) {
+        // The program's title, rather than the editor's caption.
         tk::showMessage(*this, kProgramTitle, message);
     };
 }

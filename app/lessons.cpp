@@ -1,5 +1,6 @@
 #include "app/lessons.h"
 
+#include "app/program.h"
 #include "data/lesson_sheet.h"
 #include "data/stage_location.h"
 #include "toolkit/file_dialog.h"
@@ -8,8 +9,6 @@
 namespace app {
 
 namespace {
-
-constexpr char16_t kProgramTitle[] = u"새싹 점프";
 
 std::vector<tk::FileFilter> lessonFilters() {
     return {{u"수업 파일", {u"*.wpx", u"*.csv", u"*.tsv", u"*.txt"}}, {u"모든 파일", {u"*"}}};

@@ -3,16 +3,13 @@
 #include "app/frm_input.h"
 #include "app/frm_logo.h"
 #include "app/frm_main.h"
+#include "app/game_files.h"
 #include "assets/pictures.h"
 #include "data/lesson_sheet.h"
+#include "toolkit/message_box.h"
 #include "toolkit/paths.h"
 
 namespace app {
-
-namespace {
-constexpr char16_t kMainFontFile[] = u"h2gtre.ttf";
-constexpr char16_t kSecondFontFile[] = u"HMFMPYUN.TTF";
-}  // namespace
 
 Program::Program(tk::Application& application, tk::SoundSystem& sound, tk::Text appFolder,
                  std::filesystem::path stageFile)
@@ -30,6 +27,14 @@ Program::~Program() {
 }
 
 void Program::Start() {
+    if (allGameFilesMissing(appFolder_)) {
+        // The program alone, without a file of the game: it could only show
+        // empty stages and save edits where they get lost. The message has no
+        // window to stand over, and the program ends when it is read.
+        tk::showMessage(*logo_, kProgramTitle, kMissingFilesText,
+                        [this] { application_.endProgram(); });
+        return;
+    }
     logo_->Show();
     // The logo is painted first: decoding beside it would only delay it.
     application_.doEvents();

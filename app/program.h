@@ -19,6 +19,9 @@
 
 namespace app {
 
+// The program's name, in its windows and messages.
+inline constexpr char16_t kProgramTitle[] = u"새싹 점프";
+
 class FrmLogo;
 class FrmMain;
 class FrmInput;
@@ -43,7 +46,8 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     // Loads and shows the logo window, and starts decoding the main window's
-    // pictures meanwhile.
+    // pictures meanwhile. When none of the game's files is beside the
+    // program, shows a message instead and ends the program once it is read.
     void Start();
 
     // The main window's pictures, for the main window to take as it loads

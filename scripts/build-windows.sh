@@ -2,7 +2,8 @@
 # Cross-builds the game for Windows with mingw-w64 (Release, static, C++20):
 # 64-bit into build-win64/, 32-bit into build-win32/, and packs each
 # application folder into build-win64/Skyjump-windows-x64.zip and
-# build-win32/Skyjump-windows-x86.zip.
+# build-win32/Skyjump-windows-x86.zip, each with a Korean note on how to
+# start the game (읽어보세요.txt).
 # Usage: scripts/build-windows.sh [--with-wine] [win64] [win32]
 #   win64, win32   the trees to build (default: both)
 #   --with-wine    also install Wine, which runs the 64-bit tests
@@ -23,7 +24,7 @@ done
 ((${#trees[@]})) || trees=(win64 win32)
 
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
-  libstb-dev libjpeg-turbo-progs zip)
+  libstb-dev libjpeg-turbo-progs python3)
 # The 64-bit Wine only: no i386 architecture, no wine32. locales: the Korean
 # locale's sources, which the tests build a locale from.
 # GStreamer's base and good plugins: Wine's MCI decodes the MP3 tune with them.
@@ -40,6 +41,8 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+README=읽어보세요.txt
+
 # build_tree DIR TOOLCHAIN ZIP [CMAKE ARGS...]
 build_tree() {
   local dir=$1 toolchain=$2 zip=$3
@@ -55,13 +58,27 @@ build_tree() {
     return
   fi
   # The zip holds one folder, Skyjump, with the program and what it reads.
+  # Beside the folder, a Korean note on how to start it, as Notepad reads it:
+  # UTF-8 with a byte order mark, CR LF line ends.
   local stage
   stage=$(mktemp -d)
   mkdir "$stage/Skyjump"
   cp -r "$dir"/app/. "$stage/Skyjump/"
+  { printf '\357\273\277'; sed 's/$/\r/' packaging/windows/readme.ko.txt; } >"$stage/$README"
   local out=$PWD/$dir/$zip
   rm -f "$out"
-  (cd "$stage" && zip -q -r -X "$out" Skyjump)
+  # Python's zipfile marks a Korean name as UTF-8 (Info-ZIP's zip does not),
+  # so Explorer shows it right whatever the system's code page.
+  python3 - "$stage" "$out" <<'PACK'
+import os, sys, zipfile
+stage, out = sys.argv[1:]
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    for root, dirs, files in os.walk(stage):
+        dirs.sort()
+        for name in sorted(dirs) + sorted(files):
+            path = os.path.join(root, name)
+            z.write(path, os.path.relpath(path, stage))
+PACK
   rm -rf "$stage"
   echo "packed $dir/$zip"
 }

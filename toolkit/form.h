@@ -61,6 +61,8 @@ class Form {
     void setBackColor(Color color);
     void setPicture(const Picture& picture);  // drawn at the client's top left
     void setPicture(const PartialPicture& picture);
+    // The window's icon in its sizes. On Windows a program that carries its
+    // icon as a resource shows that instead, in the sizes the system draws.
     void setIcon(const std::vector<Picture>& sizes);
     // The form this one belongs to: it opens in front of its owner and stays
     // there, and activating the (usually disabled) owner brings it forward.

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -157,6 +158,11 @@ void run(const QString& outDir, const QString& previewDir) {
 
     const QImage face32 = buildFace(32);
     writeIco(path("icon.ico"), quantise(face32), face32);
+    // The sizes Windows draws captions, the taskbar and Explorer's lists
+    // from, each drawn at its own size in full colour.
+    std::vector<QImage> smallFaces;
+    for (int size : {16, 24, 32, 48}) smallFaces.push_back(buildFace(size));
+    writeTrueColourIco(path("icon_small.ico"), smallFaces);
     for (int size : {64, 128, 256}) {
         writeQt(path(("icon_" + std::to_string(size) + ".png").c_str()), buildFace(size), "PNG");
     }

@@ -231,6 +231,65 @@ void writeIco(const QString& path, const Indexed& image, const QImage& alphaSour
     }
 }
 
+void writeTrueColourIco(const QString& path, const std::vector<QImage>& images) {
+    constexpr int kHeaderBytes = 6;
+    constexpr int kEntryBytes = 16;
+    constexpr int kInfoBytes = 40;
+    constexpr int kMostSide = 255;  // larger sides do not fit the entry's byte
+    QByteArray directory;
+    QByteArray data;
+    put16(directory, 0);  // reserved
+    put16(directory, 1);  // icon
+    put16(directory, quint16(images.size()));
+    const int dataStart = kHeaderBytes + kEntryBytes * int(images.size());
+    for (const QImage& source : images) {
+        const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+        const int w = image.width(), h = image.height();
+        if (w > kMostSide || h > kMostSide) throw std::runtime_error("icon image too large");
+        const int andStride = ((w + 31) / 32) * 4;
+        QByteArray bytes;
+        // BITMAPINFOHEADER: the height counts the colour and the AND rows.
+        put32(bytes, kInfoBytes);
+        put32(bytes, quint32(w));
+        put32(bytes, quint32(2 * h));
+        put16(bytes, 1);
+        put16(bytes, 32);
+        put32(bytes, 0);  // BI_RGB
+        put32(bytes, quint32(w * h * 4 + andStride * h));
+        put32(bytes, 0);
+        put32(bytes, 0);
+        put32(bytes, 0);
+        put32(bytes, 0);
+        for (int y = h - 1; y >= 0; --y) {
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = image.pixel(x, y);
+                bytes.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+                bytes.append(char(qAlpha(c)));
+            }
+        }
+        for (int y = h - 1; y >= 0; --y) {
+            QByteArray row(andStride, 0);
+            for (int x = 0; x < w; ++x) {
+                if (qAlpha(image.pixel(x, y)) < 128) {
+                    row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+                }
+            }
+            bytes.append(row);
+        }
+        directory.append(char(w)).append(char(h)).append(char(0)).append(char(0));
+        put16(directory, 1);   // planes
+        put16(directory, 32);  // bits per pixel
+        put32(directory, quint32(bytes.size()));
+        put32(directory, quint32(dataStart + data.size()));
+        data.append(bytes);
+    }
+    QFile file(path);
+    const QByteArray out = directory + data;
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size()) {
+        throw std::runtime_error("cannot write " + path.toStdString());
+    }
+}
+
 void writeQt(const QString& path, const QImage& image, const char* format, int quality) {
     QImageWriter writer(path, format);
     if (quality >= 0) writer.setQuality(quality);

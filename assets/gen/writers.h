@@ -1,6 +1,7 @@
 #pragma once
 // File writers for the formats Qt cannot write as the game needs them: an
-// 8-bit GIF without a transparent colour and an 8-bit icon.
+// 8-bit GIF without a transparent colour, an 8-bit icon, and an icon of
+// full-colour images.
 
 #include <QImage>
 #include <QString>
@@ -27,6 +28,9 @@ Indexed quantise(const QImage& image);
 void writeGif(const QString& path, const Indexed& image);
 // 8-bit icon with an AND mask: pixels with alpha < 128 are transparent.
 void writeIco(const QString& path, const Indexed& image, const QImage& alphaSource);
+// One icon file of several sizes, each image 32-bit BGRA with its alpha (and
+// an AND mask, set where alpha < 128, for systems that draw without alpha).
+void writeTrueColourIco(const QString& path, const std::vector<QImage>& images);
 void writeQt(const QString& path, const QImage& image, const char* format, int quality = -1);
 
 }  // namespace assets::gen

@@ -1,9 +1,13 @@
-# cmake -DOUTPUT=out.ico -DFIRST_ICON=in.ico "-DPNGS=a.png|b.png" -P make_icon.cmake
-# One icon file holding the first image of FIRST_ICON, then each PNG as an
-# image of its own (PNG images in icons are read since Windows Vista).
-# CMake writes no binary data itself: the directory's bytes go through printf.
+# cmake -DOUTPUT=out.ico -DICON=in.ico "-DPNGS=a.png|b.png" -P make_icon.cmake
+# One icon file holding every image of ICON, then each PNG as an image of its
+# own (PNG images in icons are read since Windows Vista).
+# CMake writes no binary data itself: the new directory and ICON's images go
+# through printf, and the PNGs are appended as they are.
 
 string(REPLACE "|" ";" PNGS "${PNGS}")
+
+set(kHeaderBytes 6)
+set(kEntryBytes 16)
 
 # Little-endian bytes of value as printf octal escapes.
 function(le_bytes value count out)
@@ -19,52 +23,65 @@ function(le_bytes value count out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(hex_value hex out)
-  math(EXPR v "0x${hex}")
-  set(${out} ${v} PARENT_SCOPE)
+# Bytes given as hexadecimal text (as file(READ ... HEX) gives them) as printf
+# octal escapes. printf takes \ooo only.
+function(hex_to_octal hex out)
+  string(REGEX MATCHALL ".." pairs "${hex}")
+  set(text "")
+  foreach(pair IN LISTS pairs)
+    math(EXPR byte "0x${pair}")
+    le_bytes(${byte} 1 byte_text)
+    string(APPEND text "${byte_text}")
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The first icon's directory entry and image.
-file(READ ${FIRST_ICON} head OFFSET 6 LIMIT 16 HEX)
-string(SUBSTRING "${head}" 0 16 entry_start)  # width, height, colours, reserved, planes, bits
-string(SUBSTRING "${head}" 16 8 size_hex)     # little-endian size
-string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" size_hex "${size_hex}")
-hex_value(${size_hex} first_size)
-string(SUBSTRING "${head}" 24 8 offset_hex)
-string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" offset_hex "${offset_hex}")
-hex_value(${offset_hex} first_offset)
+# A little-endian number of count bytes at offset of a file.
+function(read_le file offset count out)
+  file(READ ${file} hex OFFSET ${offset} LIMIT ${count} HEX)
+  string(REGEX MATCHALL ".." pairs "${hex}")
+  list(REVERSE pairs)
+  string(JOIN "" hex ${pairs})
+  math(EXPR value "0x${hex}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
 
+read_le(${ICON} 4 2 icon_count)
 list(LENGTH PNGS png_count)
-math(EXPR count "${png_count} + 1")
-math(EXPR offset "6 + 16 * ${count}")
+math(EXPR count "${icon_count} + ${png_count}")
+math(EXPR icon_data_start "${kHeaderBytes} + ${kEntryBytes} * ${icon_count}")
+math(EXPR data_start "${kHeaderBytes} + ${kEntryBytes} * ${count}")
+# ICON's images move back by the room the new entries take.
+math(EXPR shift "${data_start} - ${icon_data_start}")
 
 le_bytes(0 2 reserved)
 le_bytes(1 2 type)
 le_bytes(${count} 2 count_bytes)
 set(directory "${reserved}${type}${count_bytes}")
-# printf takes \ooo only: the entry's first bytes again as octal.
-set(first_entry "")
-foreach(i RANGE 0 7)
-  math(EXPR at "${i} * 2")
-  string(SUBSTRING "${entry_start}" ${at} 2 byte_hex)
-  hex_value(${byte_hex} byte)
-  le_bytes(${byte} 1 byte_text)
-  string(APPEND first_entry "${byte_text}")
+
+# ICON's entries: size fields and colour depth as they are, offsets moved.
+file(SIZE ${ICON} icon_size)
+set(offset ${data_start})
+math(EXPR last "${icon_count} - 1")
+foreach(i RANGE 0 ${last})
+  math(EXPR at "${kHeaderBytes} + ${kEntryBytes} * ${i}")
+  file(READ ${ICON} entry_start OFFSET ${at} LIMIT 12 HEX)
+  hex_to_octal("${entry_start}" entry_text)
+  math(EXPR image_at "${at} + 12")
+  read_le(${ICON} ${image_at} 4 image_offset)
+  math(EXPR image_offset "${image_offset} + ${shift}")
+  le_bytes(${image_offset} 4 offset_bytes)
+  string(APPEND directory "${entry_text}${offset_bytes}")
 endforeach()
-le_bytes(${first_size} 4 size_bytes)
-le_bytes(${offset} 4 offset_bytes)
-string(APPEND directory "${first_entry}${size_bytes}${offset_bytes}")
-math(EXPR offset "${offset} + ${first_size}")
+math(EXPR offset "${data_start} + ${icon_size} - ${icon_data_start}")
 
 foreach(png IN LISTS PNGS)
   # Width and height from the PNG's header chunk; 256 is written as 0.
   file(READ ${png} ihdr OFFSET 16 LIMIT 8 HEX)
   string(SUBSTRING "${ihdr}" 0 8 w_hex)
   string(SUBSTRING "${ihdr}" 8 8 h_hex)
-  hex_value(${w_hex} w)
-  hex_value(${h_hex} h)
-  math(EXPR w "${w} % 256")
-  math(EXPR h "${h} % 256")
+  math(EXPR w "0x${w_hex} % 256")
+  math(EXPR h "0x${h_hex} % 256")
   file(SIZE ${png} png_size)
   le_bytes(${w} 1 w_byte)
   le_bytes(${h} 1 h_byte)
@@ -77,21 +94,12 @@ foreach(png IN LISTS PNGS)
   math(EXPR offset "${offset} + ${png_size}")
 endforeach()
 
-# The first icon's image bytes.
-file(READ ${FIRST_ICON} image OFFSET ${first_offset} LIMIT ${first_size} HEX)
-set(image_text "")
-string(LENGTH "${image}" image_hex_length)
-math(EXPR last "${image_hex_length} / 2 - 1")
-foreach(i RANGE 0 ${last})
-  math(EXPR at "${i} * 2")
-  string(SUBSTRING "${image}" ${at} 2 byte_hex)
-  hex_value(${byte_hex} byte)
-  le_bytes(${byte} 1 byte_text)
-  string(APPEND image_text "${byte_text}")
-endforeach()
+# ICON's image bytes, all of them, in their order.
+file(READ ${ICON} images OFFSET ${icon_data_start} HEX)
+hex_to_octal("${images}" images_text)
 
 set(head_file ${OUTPUT}.head)
-execute_process(COMMAND printf "${directory}${image_text}" OUTPUT_FILE ${head_file}
+execute_process(COMMAND printf "${directory}${images_text}" OUTPUT_FILE ${head_file}
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "printf failed writing ${head_file}")

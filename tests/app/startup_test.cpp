@@ -1,7 +1,9 @@
 // Start-up as the program runs it: the logo window loads the fonts and the
 // stage file, shows for two seconds, then hands over to the main window.
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QScreen>
 
 #include "app_fixture.h"
@@ -77,6 +79,28 @@ TEST_F(StartUp, MissingStageFileLeavesEveryEntryEmpty) {
     }
     program->frmMain().Show();
     EXPECT_EQ(q(program->frmMain().controls().Label8->caption()), "");
+}
+
+// The program alone in its folder, as when started from inside a zip: a
+// message instead of the logo. The box is let go unanswered here, since
+// answering it ends the program.
+TEST_F(StartUp, WithoutAnyOfItsFilesTheProgramShowsAMessageInsteadOfTheLogo) {
+    QFile::remove(dir.path() + "/FF.wpx");
+    program->Start();
+    QMessageBox* shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box && box->isVisible()) shown = box;
+            }
+            return shown != nullptr;
+        },
+        5'000));
+    EXPECT_EQ(shown->windowTitle(), "새싹 점프");
+    EXPECT_TRUE(shown->text().startsWith("게임에 필요한 파일이 없습니다."));
+    EXPECT_FALSE(program->frmLogo().isLoaded());
+    delete shown;
 }
 
 }  // namespace

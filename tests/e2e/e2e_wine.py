@@ -9,7 +9,16 @@ two seconds later, a run and a jump, the answer and score panels, the stage
 editor with Korean typed through X and saved in code page 949 with CR LF, a
 save that fails on a full disk (a message, the words kept, the file unchanged,
 then saved once there is room), START again, and END while the tune plays.
-Failing screenshots are kept in the artifacts folder.
+The main window's caption and the editor's owner are read as Wine gives
+them to X. Failing screenshots are kept in the artifacts folder.
+
+Then, in the default locale, the ways a Windows teacher meets the game first:
+on a screen too small for the framed window (1280 x 720, what a 1920 x 1080
+laptop at 150 % shows a program), where the game opens full screen by itself,
+and with --fullscreen on 1920 x 1080, Esc must give a shown, framed main
+window with its title bar on the screen, F11 full screen again, and Esc once
+more; and the program alone in a folder, as Explorer runs it from inside a
+zip, shows a message instead of the game and ends when it is read.
 
 Wine sees none of the host's fonts (its own prefix, made under an empty
 fontconfig configuration): every Korean text must come from the font files
@@ -36,6 +45,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e_program  # noqa: E402
+import e2e_window_manager  # noqa: E402
 import session  # noqa: E402
 import wine_session  # noqa: E402
 import xprobe  # noqa: E402
@@ -56,6 +66,24 @@ DISK_SLACK = 1024 * 1024
 TYPING_DELAY_MS = 400
 # From starting Wine to the logo on the screen; Wine's own start-up included.
 START_TO_LOGO_MOST_MS = 5000
+# Screens on which the game opens full screen, and its arguments there.
+FULL_SCREEN_CASES = [
+    ("small-screen", (1280, 720), []),
+    ("fullscreen-argument", (1920, 1080), ["--fullscreen"]),
+]
+# The logo's two seconds and Wine's start-up, before the main window.
+MAIN_WAIT_S = 25
+LOGO_OUTER = (642, 482)
+# The functions and decorations of the Motif hints Wine sets from a window's
+# styles. A tool window's caption Wine asks no window manager to draw.
+MWM_FUNC_RESIZE = 0x2
+MWM_FUNC_MINIMIZE = 0x8
+MWM_FUNC_MAXIMIZE = 0x10
+MWM_DECOR_RESIZEH = 0x4
+MWM_DECOR_TITLE = 0x8
+MWM_DECOR_MENU = 0x10
+MWM_DECOR_MINIMIZE = 0x20
+MWM_DECOR_MAXIMIZE = 0x40
 BENCH_TITLE = "Skyjump tick bench"
 BENCH_CLIENT = (640, 480)
 
@@ -205,10 +233,34 @@ class WineScenario(e2e_program.Scenario):
                       f"{outer[2]} x {outer[3]}", {"main-position": self.d.screenshot},
                       measured=True)
         self.main = client[:2]
+        self.main_window_id = found[0]
+        self.check_caption(found[0])
         time.sleep(0.3)
         shot = self.d.screenshot()
         self.keep("main", shot)
         self.check_main_pictures(shot)
+
+    def check_caption(self, window):
+        """What Wine tells the X side about the main window's caption: a
+        normal window whose title bar has the icon's menu and minimise, and
+        which can be neither maximised nor resized."""
+        types = e2e_window_manager.prop(self.d, window, "_NET_WM_WINDOW_TYPE")
+        self.c.expect("_NET_WM_WINDOW_TYPE_NORMAL" in types, "the main window is a normal window",
+                      "_NET_WM_WINDOW_TYPE_NORMAL", types.strip())
+        hints = e2e_window_manager.prop(self.d, window, "_MOTIF_WM_HINTS").split("=")[-1]
+        values = [int(v, 16) for v in hints.replace(",", " ").split() if v.startswith("0x")]
+        functions, decorations = (values + [0, 0, 0])[1:3]
+        wanted = MWM_DECOR_TITLE | MWM_DECOR_MENU | MWM_DECOR_MINIMIZE
+        self.c.expect(decorations & wanted == wanted and
+                      not decorations & (MWM_DECOR_MAXIMIZE | MWM_DECOR_RESIZEH),
+                      "the main window has a full caption, not a tool window's",
+                      "decorations with title, menu and minimise, without maximise and "
+                      "resize handles", hints.strip())
+        self.c.expect(functions & MWM_FUNC_MINIMIZE and
+                      not functions & (MWM_FUNC_MAXIMIZE | MWM_FUNC_RESIZE),
+                      "the main window can be minimised, and neither maximised nor resized",
+                      "Motif functions with minimise, without maximise and resize",
+                      hints.strip())
 
     def editor(self):
         self.click(self.main, centre(e2e_program.STAGE_BOX_3), button=3)
@@ -217,6 +269,14 @@ class WineScenario(e2e_program.Scenario):
         self.c.require(bool(found), "a right press on 3 opens the stage editor",
                        f"a window captioned {caption}", "none", {"no-editor": self.d.screenshot})
         editor_window = found[0]
+        owner = e2e_window_manager.window_ids(
+            e2e_window_manager.prop(self.d, editor_window, "WM_TRANSIENT_FOR").split("=")[-1])
+        self.c.expect(owner == [self.main_window_id], "the editor belongs to the main window",
+                      f"WM_TRANSIENT_FOR {self.main_window_id:#x}", f"{owner}")
+        types = e2e_window_manager.prop(self.d, editor_window, "_NET_WM_WINDOW_TYPE")
+        self.c.expect("_NET_WM_WINDOW_TYPE_NORMAL" not in types,
+                      "the editor is the main window's dialog, not a window of its own",
+                      "a dialog or utility window type", types.strip())
         outer = self.d.geometry(editor_window)
         client = client_of(outer, EDITOR_CLIENT)
         self.c.require(client is not None, "the editor's client area is 517 x 413",
@@ -281,6 +341,139 @@ class WineScenario(e2e_program.Scenario):
                       f"streams: {self.d.sink_inputs()}")
 
 
+def main_windows(desktop):
+    """The shown windows captioned as the program."""
+    return desktop.windows("--onlyvisible", "--name", f"^{PROGRAM_TITLE}$")
+
+
+def expect_exit(checks, desktop, proc, what, expected, shot_name):
+    """Checks that the program ends with status 0 within 5 s."""
+    try:
+        status = proc.wait(5)
+    except subprocess.TimeoutExpired:
+        status = None
+    checks.expect(status == 0, what, expected,
+                  "still running" if status is None else f"exit status {status}",
+                  {shot_name: desktop.screenshot} if status is None else None)
+
+
+class FullScreenScenario:
+    """The main window full screen from the start; Esc, F11, Esc; then END."""
+
+    def __init__(self, desktop, program, pictures, checks, name):
+        self.d = desktop
+        self.p = program
+        self.pictures = pictures
+        self.c = checks
+        self.name = name
+
+    def full_screen(self):
+        sw, sh = self.d.screen
+        return [w for w in main_windows(self.d) if self.d.geometry(w) == (0, 0, sw, sh)]
+
+    def framed(self):
+        """(outer, client) of a shown main window in Wine's frame, or None."""
+        for window in main_windows(self.d):
+            outer = self.d.geometry(window)
+            client = client_of(outer, MAIN_CLIENT)
+            if client:
+                return outer, client
+        return None
+
+    def leave(self, round_name):
+        self.d.xdotool("key", "Escape")
+        found = session.wait_for(self.framed, 5)
+        self.c.require(found is not None,
+                       f"{self.name}: Esc ({round_name}) leaves full screen for a shown, framed "
+                       "main window", "a visible window around a 1024 x 768 client area",
+                       f"windows {[self.d.geometry(w) for w in main_windows(self.d)]}",
+                       {f"{self.name}-esc-{round_name}": self.d.screenshot})
+        outer, client = found
+        sw, sh = self.d.screen
+        # Without a panel the work area is the whole screen.
+        self.c.expect(outer[0] >= 0 and outer[1] >= 0 and outer[0] + outer[2] <= sw,
+                      f"{self.name}: the title bar is on the screen after Esc ({round_name})",
+                      "the frame's top and sides on the screen", f"window at {outer}",
+                      {f"{self.name}-title-bar-{round_name}": self.d.screenshot})
+        if outer[3] > sh:
+            self.c.expect(outer[1] == 0,
+                          f"{self.name}: a window taller than the screen keeps its top at the top",
+                          "the frame's top at 0", f"at {outer[1]}")
+        time.sleep(0.5)
+        shot = self.d.screenshot()
+        self.keep(f"{self.name}-after-esc-{round_name}", shot)
+        # The right-hand column, as far as the screen shows it, is the main picture.
+        x, y = client[:2]
+        rows = min(MAIN_CLIENT[1], sh - y)
+        background = session.load_picture(os.path.join(self.pictures, "bg_main.jpg"))
+        diff = session.mean_difference(shot.crop(x + 746, y, 278, rows),
+                                       background.crop(746, 0, 278, rows))
+        self.c.expect(diff <= e2e_program.PICTURE_TOLERANCE,
+                      f"{self.name}: the framed window paints the main picture ({round_name})",
+                      f"mean difference to bg_main.jpg <= {e2e_program.PICTURE_TOLERANCE}",
+                      f"{diff:.1f}", {f"{self.name}-painted-{round_name}": shot})
+        return client
+
+    def keep(self, name, image):
+        image.save_png(os.path.join(self.c.artifacts, f"{name}.png"))
+
+    def run(self):
+        self.p.start()
+        found = session.wait_for(self.full_screen, MAIN_WAIT_S)
+        self.c.require(bool(found), f"{self.name}: the main window opens full screen",
+                       f"a window of the whole {self.d.screen[0]} x {self.d.screen[1]} screen",
+                       f"windows {[self.d.geometry(w) for w in main_windows(self.d)]} "
+                       f"(log {self.p.log()!r})",
+                       {f"{self.name}-no-full-screen": self.d.screenshot})
+        time.sleep(0.5)
+        self.leave("first")
+        self.d.xdotool("key", "F11")
+        self.c.require(bool(session.wait_for(self.full_screen, 5)),
+                       f"{self.name}: F11 after Esc enters full screen again",
+                       "a window of the whole screen", "none",
+                       {f"{self.name}-f11": self.d.screenshot})
+        time.sleep(0.5)
+        client = self.leave("second")
+        # The mouse reaches the window too: END ends the program.
+        self.d.xdotool("mousemove", client[0] + centre(e2e_program.END)[0],
+                       client[1] + centre(e2e_program.END)[1], "click", 1)
+        expect_exit(self.c, self.d, self.p.proc, f"{self.name}: END after Esc ends the program",
+                    "exit status 0 within 5 s", f"{self.name}-end")
+
+
+class AloneScenario:
+    """skyjump.exe alone in a folder: a message instead of the logo, then the end."""
+
+    def __init__(self, desktop, program, checks):
+        self.d = desktop
+        self.p = program
+        self.c = checks
+
+    def run(self):
+        self.p.start()
+        found = session.wait_for(lambda: main_windows(self.d), 20)
+        self.c.require(bool(found), "alone in a folder, the program shows a message",
+                       f"a window captioned {PROGRAM_TITLE}",
+                       f"none (exit status {self.p.proc.poll()}; log {self.p.log()!r})",
+                       {"alone-no-message": self.d.screenshot})
+        time.sleep(0.5)
+        shot = self.d.screenshot()
+        x, y, w, h = self.d.geometry(found[0])
+        shot.crop(x, y, w, h).save_png(os.path.join(self.c.artifacts, "alone-message.png"))
+        sizes = [self.d.geometry(w)[2:4] for w in self.d.windows("--onlyvisible", "--pid",
+                                                                 self.p.proc.pid)]
+        self.c.expect(LOGO_OUTER not in sizes and (w, h) != MAIN_CLIENT,
+                      "the message comes instead of the logo and the game",
+                      "no logo or main window", f"window sizes {sizes}")
+        self.c.expect(w < MAIN_CLIENT[0] and h < MAIN_CLIENT[1],
+                      "the message is a small box", "smaller than the main window",
+                      f"{w} x {h}")
+        # OK is the box's default button.
+        self.d.xdotool("key", "Return")
+        expect_exit(self.c, self.d, self.p.proc, "the program ends once the message is read",
+                    "exit status 0 within 5 s of Return", "alone-after-return")
+
+
 class MechanicsScenario:
     """The harness itself on the benchmark's window: launch, lookup, pictures, exit."""
 
@@ -329,14 +522,8 @@ class MechanicsScenario:
                       {f"tick-{i}": shot for i, shot in enumerate(shots)})
         self.d.xdotool("mousemove", client[0] + 10, client[1] + 10, "click", 1)
         self.d.xdotool("key", "Escape")
-        try:
-            status = self.p.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            status = None
-        self.c.expect(status == 0, "Escape ends the program with status 0",
-                      "exit status 0 within 5 s",
-                      "still running" if status is None else f"exit status {status}",
-                      {"after-escape": self.d.screenshot} if status is None else None)
+        expect_exit(self.c, self.d, self.p.proc, "Escape ends the program with status 0",
+                    "exit status 0 within 5 s", "after-escape")
 
 
 def run_locale(args, locale, checks):
@@ -366,6 +553,32 @@ def run_locale(args, locale, checks):
                          heading=f"locale {locale}")
 
 
+def run_first_meetings(args, checks):
+    """Full screen from the start on two screens, and the program alone."""
+    for name, screen, arguments in FULL_SCREEN_CASES:
+        print(f"== under Wine, {name} ({screen[0]} x {screen[1]})", flush=True)
+        with session.Desktop(screen) as desktop, \
+                wine_session.WineSession(desktop, args.prefix, args.locales_dir, "default",
+                                         host_fonts=False) as wine:
+            program = WineProgram(wine, args.app_dir, desktop.root, APP_FOLDERS["default"],
+                                  args=arguments)
+            with open(program.stage_file, "wb") as f:
+                f.write(stage_file_bytes(STAGES))
+            scenario = FullScreenScenario(desktop, program, args.pictures, checks, name)
+            e2e_program.play(checks, program, scenario.run, wine.stop_server, program.release,
+                             heading=name)
+    print("== under Wine, skyjump.exe alone in a folder", flush=True)
+    # Without its font files the message is drawn in the system's fonts: a
+    # prefix that sees the host's, Korean ones among them, as Windows has them.
+    with session.Desktop() as desktop, \
+            wine_session.WineSession(desktop, args.host_fonts_prefix, args.locales_dir,
+                                     "korean") as wine:
+        program = WineProgram(wine, args.app_dir, desktop.root, "Temp1_Skyjump.zip",
+                              only=["skyjump.exe"])
+        e2e_program.play(checks, program, AloneScenario(desktop, program, checks).run,
+                         wine.stop_server, program.release, heading="alone")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app-dir", default=os.path.join(BUILD_DIR, "app"))
@@ -373,10 +586,15 @@ def main():
     parser.add_argument("--artifacts", default=os.path.join(BUILD_DIR, "e2e-artifacts"))
     # A prefix of its own, made without the host's fonts.
     parser.add_argument("--prefix", default=os.path.join(BUILD_DIR, "wine-prefix-own-fonts"))
+    parser.add_argument("--host-fonts-prefix", default=os.path.join(BUILD_DIR, "wine-prefix"))
     parser.add_argument("--locales-dir", default=os.path.join(BUILD_DIR, "locales"))
     parser.add_argument("--locale", choices=["default", "korean", "both"], default="both")
     parser.add_argument("--mechanics", action="store_true",
                         help="drive the timer benchmark's window instead of the game")
+    parser.add_argument("--no-first-meetings", dest="first_meetings", action="store_false",
+                        help="leave out the full-screen starts and the program alone")
+    parser.add_argument("--only-first-meetings", action="store_true",
+                        help="only the full-screen starts and the program alone")
     parser.add_argument("--bench-exe",
                         default=os.path.join(BUILD_DIR, "bench-windows", "tick_jitter.exe"))
     args = parser.parse_args()
@@ -392,10 +610,14 @@ def main():
 
     checks = e2e_program.begin(args.artifacts)
     locales = ["default", "korean"] if args.locale == "both" else [args.locale]
+    if args.only_first_meetings:
+        locales = []
     for locale in locales:
         before = len(checks.failures)
         run_locale(args, locale, checks)
         checks.failures[before:] = [f"{what} ({locale})" for what in checks.failures[before:]]
+    if not args.mechanics and args.first_meetings:
+        run_first_meetings(args, checks)
     return e2e_program.summary(checks)
 
 

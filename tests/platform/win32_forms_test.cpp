@@ -224,6 +224,102 @@ TEST_F(Win32Forms, AFormTooLargeForTheWorkAreaOpensFullScreenWhenAllowed) {
     EXPECT_EQ(form->frameGeometry(), monitorOf(hwnd()));
 }
 
+// The work area of the form's monitor.
+tk::Rect workAreaOf(HWND hwnd) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &info);
+    return tk::Rect(info.rcWork.left, info.rcWork.top, info.rcWork.right - info.rcWork.left,
+                    info.rcWork.bottom - info.rcWork.top);
+}
+
+// Full screen entered before the window was first shown, as --fullscreen and
+// a screen too small for the framed window do: leaving it must give a shown,
+// framed window that takes input, with its title bar on the work area, and
+// F11 must work again.
+TEST_F(Win32Forms, LeavingAFullScreenBegunBeforeTheFirstShowGivesAFramedWindow) {
+    const tk::Rect work = workAreaOf(GetDesktopWindow());
+    struct Case {
+        const char* name;
+        tk::Size size;
+        bool asked;  // full screen asked for before the show
+    };
+    const Case cases[] = {
+        {"asked for", tk::Size{200, 100}, true},
+        {"too tall for the work area", tk::Size{work.width() / 2, work.height() + 100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<ProbeForm>();
+        form->size = c.size;
+        form->fullScreenAllowed = true;
+        if (c.asked) form->setFullScreen(true);
+        form->Show();
+        ASSERT_TRUE(form->isFullScreen());
+        ASSERT_EQ(form->frameGeometry(), monitorOf(hwnd()));
+        for (int round = 0; round < 2; ++round) {
+            SendMessageW(hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+            ASSERT_FALSE(form->isFullScreen());
+            EXPECT_TRUE(IsWindowVisible(hwnd()));
+            EXPECT_TRUE(IsWindowEnabled(hwnd()));
+            const DWORD style = DWORD(GetWindowLongPtrW(hwnd(), GWL_STYLE));
+            EXPECT_EQ(style & WS_CAPTION, DWORD(WS_CAPTION));
+            RECT client;
+            GetClientRect(hwnd(), &client);
+            EXPECT_EQ(client.right, c.size.width);
+            EXPECT_EQ(client.bottom, c.size.height);
+            // The title bar is on the work area: a window taller than the
+            // area keeps its top edge at the area's top.
+            const tk::Rect frame = form->frameGeometry();
+            EXPECT_GE(frame.top(), work.top());
+            EXPECT_GE(frame.left(), work.left());
+            EXPECT_LE(frame.right(), work.right());
+            if (frame.height() > work.height()) {
+                EXPECT_EQ(frame.top(), work.top());
+            } else {
+                EXPECT_LE(frame.bottom(), work.bottom());
+            }
+            // The pointer finds the window: shown, and where it says it is.
+            POINT middle{50, 50};
+            ClientToScreen(hwnd(), &middle);
+            EXPECT_EQ(WindowFromPoint(middle), hwnd());
+            SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);
+            ASSERT_TRUE(form->isFullScreen());
+            EXPECT_EQ(form->frameGeometry(), monitorOf(hwnd()));
+        }
+        EXPECT_TRUE(form->keys.empty());
+    }
+}
+
+// The program's window has the caption every program has; the window it
+// owns is its dialog.
+TEST_F(Win32Forms, TheProgramsWindowHasANormalCaptionAndItsDialogStaysOwned) {
+    form->setIcon({tk::Picture(32, 32, kBoxPixel)});
+    form->Show();
+    const DWORD style = DWORD(GetWindowLongPtrW(hwnd(), GWL_STYLE));
+    const DWORD exStyle = DWORD(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE));
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+              DWORD(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+    EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0u);
+    EXPECT_EQ(GetWindow(hwnd(), GW_OWNER), nullptr);
+    // The program's icon at the caption's size.
+    EXPECT_NE(SendMessageW(hwnd(), WM_GETICON, ICON_SMALL, 0), 0);
+    ShowWindow(hwnd(), SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(hwnd()));
+    ShowWindow(hwnd(), SW_RESTORE);
+    EXPECT_FALSE(IsIconic(hwnd()));
+
+    ProbeForm dialog;
+    dialog.setOwner(form.get());
+    dialog.Show();
+    const HWND dialogWindow = static_cast<HWND>(dialog.native());
+    EXPECT_EQ(GetWindow(dialogWindow, GW_OWNER), hwnd());
+    EXPECT_NE(DWORD(GetWindowLongPtrW(dialogWindow, GWL_EXSTYLE)) & WS_EX_TOOLWINDOW, 0u);
+    EXPECT_EQ(DWORD(GetWindowLongPtrW(dialogWindow, GWL_STYLE)) & WS_MINIMIZEBOX, 0u);
+    dialog.Unload();
+}
+
 TEST_F(Win32Forms, F11IsAKeyLikeAnyOtherWhereFullScreenIsNotAllowed) {
     form->Show();
     SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);

@@ -1,9 +1,10 @@
 // The arithmetic and tables of the Windows window backend that need no
-// window: the keys a form hears, and which pixels a full-screen repaint
-// rescales.
+// window: the keys a form hears, which pixels a full-screen repaint
+// rescales, and where a framed window goes on the work area.
 #include <gtest/gtest.h>
 
 #include "toolkit/win32/keys.h"
+#include "toolkit/win32/placement.h"
 #include "toolkit/win32/scaling.h"
 
 namespace {
@@ -12,7 +13,9 @@ using tk::Key;
 using tk::Letterbox;
 using tk::Rect;
 using tk::Size;
+using tk::win32::centredInArea;
 using tk::win32::clientRectFor;
+using tk::win32::keptInArea;
 using tk::win32::keyFromVirtualKey;
 using tk::win32::screenRectOf;
 
@@ -91,6 +94,53 @@ TEST(Win32FullScreenScaling, ASmallChangeRescalesOnlyNearby) {
     constexpr int kSpare = 3;
     EXPECT_LE(source.width(), change.width() + 2 * kSpare);
     EXPECT_LE(source.height(), change.height() + 2 * kSpare);
+}
+
+// A work area with a taskbar at the bottom of a 1280 x 720 screen, and one
+// whose origin is not the screen's.
+constexpr Rect kWork(0, 0, 1280, 680);
+constexpr Rect kOffsetWork(100, 40, 1280, 680);
+
+TEST(Win32WindowPlacement, AFrameIsCentredWithItsTitleBarOnTheWorkArea) {
+    struct Case {
+        Size frame;
+        Rect area;
+        tk::Point expected;
+    };
+    const Case cases[] = {
+        {{640, 480}, kWork, {320, 100}},
+        {{640, 480}, kOffsetWork, {420, 140}},
+        // The main window framed, taller than the area: its top at the area's top.
+        {{1030, 797}, kWork, {125, 0}},
+        {{1030, 797}, kOffsetWork, {225, 40}},
+        // Wider and taller: the left and top edges at the area's.
+        {{1400, 900}, kWork, {0, 0}},
+        {{1280, 680}, kWork, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(centredInArea(c.frame, c.area), c.expected)
+            << c.frame.width << "x" << c.frame.height << " in " << c.area.left() << ","
+            << c.area.top();
+    }
+}
+
+TEST(Win32WindowPlacement, AFrameOffTheWorkAreaMovesOnAsLittleAsNeeded) {
+    struct Case {
+        Rect frame;
+        tk::Point expected;
+    };
+    const Case cases[] = {
+        {Rect(100, 50, 640, 480), {100, 50}},     // inside: stays
+        {Rect(125, -58, 1030, 797), {125, 0}},    // centred above the top
+        {Rect(-300, 100, 640, 480), {0, 100}},    // off to the left
+        {Rect(1000, 400, 640, 480), {640, 200}},  // off to the right and below
+        {Rect(-50, -50, 1400, 900), {0, 0}},      // larger than the area
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keptInArea(c.frame, kWork), c.expected)
+            << c.frame.left() << "," << c.frame.top() << " " << c.frame.width() << "x"
+            << c.frame.height();
+    }
 }
 
 }  // namespace

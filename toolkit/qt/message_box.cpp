@@ -17,13 +17,14 @@ constexpr char16_t kOkText[] = u"확인";
 
 }  // namespace
 
-void showMessage(Form& owner, const Text& title, const Text& text) {
+void showMessage(Form& owner, const Text& title, const Text& text, std::function<void()> closed) {
     QWidget* parent = owner.isLoaded() ? qt::nativeWidget(owner) : nullptr;
     auto* box = new QMessageBox(QMessageBox::Warning, qt::toQString(title), qt::toQString(text),
                                 QMessageBox::Ok, parent);
     box->button(QMessageBox::Ok)->setText(QString::fromUtf16(kOkText));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    if (closed) QObject::connect(box, &QMessageBox::finished, box, [closed] { closed(); });
     box->open();
 }
 

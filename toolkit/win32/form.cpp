@@ -4,6 +4,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/win32/gui.h"
+#include "toolkit/win32/placement.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 
@@ -80,6 +81,14 @@ HICON makeIcon(const Picture& picture) {
     DeleteObject(colour);
     DeleteObject(mask);
     return icon;
+}
+
+// The program's icon resource at the size of two system metrics; none in
+// programs without it.
+HICON resourceIcon(int widthMetric, int heightMetric) {
+    return HICON(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(win32::kIconResource),
+                            IMAGE_ICON, GetSystemMetrics(widthMetric),
+                            GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
 }
 
 // The picture nearest to size pixels, larger ones preferred.
@@ -190,16 +199,18 @@ void Form::Load() {
         // A splash: one-pixel border, no title bar, out of the taskbar.
         style |= WS_POPUP | WS_BORDER;
         exStyle |= WS_EX_TOOLWINDOW;
-    } else {
+    } else if (d.owner && d.owner->isLoaded()) {
+        // A dialog of its owner: a small caption with a close box, in front
+        // of the owner, out of the taskbar.
         style |= WS_POPUP | WS_CAPTION | WS_SYSMENU;
         exStyle |= WS_EX_TOOLWINDOW;
-        if (d.owner && d.owner->isLoaded()) {
-            owner = static_cast<HWND>(d.owner->native());
-        } else {
-            // The program's window: in the taskbar, and it can be minimised from there.
-            style |= WS_MINIMIZEBOX;
-            exStyle |= WS_EX_APPWINDOW;
-        }
+        owner = static_cast<HWND>(d.owner->native());
+    } else {
+        // The program's window: a normal caption with the icon, the title,
+        // minimise and close, at a fixed size (no maximise box, no sizing
+        // border); in the taskbar and the window switcher.
+        style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+        exStyle |= WS_EX_APPWINDOW;
     }
     w.setClientSize(d.clientSize);
     w.applyFrame(style, exStyle, owner);
@@ -208,6 +219,13 @@ void Form::Load() {
     SetWindowTextW(w.hwnd(), win32::wide(d.caption));
     DragAcceptFiles(w.hwnd(), d.acceptsDroppedFiles ? TRUE : FALSE);
     if (!d.icons.empty()) {
+        // The program's icon resource has the sizes captions and the taskbar
+        // are drawn at, each made for its size: it stands for the program's
+        // pictures where the program has one.
+        d.bigIcon = resourceIcon(SM_CXICON, SM_CYICON);
+        d.smallIcon = d.bigIcon ? resourceIcon(SM_CXSMICON, SM_CYSMICON) : nullptr;
+    }
+    if (!d.icons.empty() && !d.bigIcon) {
         const Picture* big = nearest(d.icons, GetSystemMetrics(SM_CXICON));
         const Picture* small = nearest(d.icons, GetSystemMetrics(SM_CXSMICON));
         d.bigIcon = big ? makeIcon(*big) : nullptr;
@@ -216,9 +234,9 @@ void Form::Load() {
                 HICON(CopyImage(makeIcon(*small), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                 GetSystemMetrics(SM_CYSMICON), LR_COPYDELETEORG));
         }
-        if (d.bigIcon) SendMessageW(w.hwnd(), WM_SETICON, ICON_BIG, LPARAM(d.bigIcon));
-        if (d.smallIcon) SendMessageW(w.hwnd(), WM_SETICON, ICON_SMALL, LPARAM(d.smallIcon));
     }
+    if (d.bigIcon) SendMessageW(w.hwnd(), WM_SETICON, ICON_BIG, LPARAM(d.bigIcon));
+    if (d.smallIcon) SendMessageW(w.hwnd(), WM_SETICON, ICON_SMALL, LPARAM(d.smallIcon));
     applyTabOrder();
 
     Form_Load();
@@ -269,12 +287,8 @@ void Form::centre() {
     const HWND hwnd = d.window->hwnd();
     RECT frame;
     GetWindowRect(hwnd, &frame);
-    const Rect area = workArea(hwnd);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(hwnd, nullptr, area.left() + (area.width() - width) / 2,
-                 area.top() + (area.height() - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const Point at = win32::centredInArea(win32::toRect(frame).size(), workArea(hwnd));
+    SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::Unload() {

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 #include "toolkit/win32/keys.h"
+#include "toolkit/win32/placement.h"
 #include "toolkit/win32/scaling.h"
 
 namespace tk::win32 {
@@ -30,6 +31,8 @@ constexpr int kMostCharsShown = 65536;
 // A rounded rectangle's corner radius is this fraction of its shorter side.
 constexpr int kCornerDivisor = 6;
 constexpr double kDefaultPoints = 9.0;
+// Style bits that say what state a window is in, not how it is framed.
+constexpr DWORD kStateStyles = WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE;
 
 LRESULT CALLBACK formProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -637,13 +640,29 @@ void FormWindow::enterFullScreen() {
 void FormWindow::leaveFullScreen() {
     if (!fullScreen_) return;
     fullScreen_ = false;
-    SetWindowLongPtrW(hwnd_, GWL_STYLE, LONG_PTR(savedStyle_));
+    // The frame comes back from before full screen; whether the window is
+    // shown, enabled or minimised stays as it is now. Full screen may have
+    // begun before the first show, when the saved style lacked WS_VISIBLE:
+    // writing that back would hide the window for good.
+    const DWORD now = DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+    const DWORD style = (savedStyle_ & ~kStateStyles) | (now & kStateStyles);
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, LONG_PTR(style));
     SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, LONG_PTR(savedExStyle_));
-    SetWindowPos(hwnd_, nullptr, savedRect_.left, savedRect_.top,
-                 savedRect_.right - savedRect_.left, savedRect_.bottom - savedRect_.top,
+    // The saved place, with the title bar inside the work area: a window
+    // centred before its first show on a screen too small for it lay above
+    // the screen's top.
+    RECT frame{0, 0, clientSize_.width, clientSize_.height};
+    AdjustWindowRectEx(&frame, style, FALSE, savedExStyle_);
+    const Rect framed(Point{savedRect_.left, savedRect_.top},
+                      Size{frame.right - frame.left, frame.bottom - frame.top});
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &info);
+    const Point at = keptInArea(framed, toRect(info.rcWork));
+    SetWindowPos(hwnd_, nullptr, at.x, at.y, framed.width(), framed.height(),
                  SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOOWNERZORDER);
     for (auto& node : nodes_) placeChildWindow(*node);
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 // --- Messages ---

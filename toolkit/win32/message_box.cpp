@@ -1,5 +1,6 @@
 #include "toolkit/message_box.h"
 
+#include <functional>
 #include <memory>
 
 #include "toolkit/application.h"
@@ -15,12 +16,17 @@ struct PendingMessage {
     HWND owner = nullptr;
     Text title;
     Text text;
+    std::function<void()> closed;
 };
 
 // The system's message box with its OK button, over its owner if that still exists.
 void showPendingMessage(const PendingMessage& message) {
     const HWND owner = message.owner && IsWindow(message.owner) ? message.owner : nullptr;
-    MessageBoxW(owner, wide(message.text), wide(message.title), MB_OK | MB_ICONWARNING);
+    // Without an owner the box goes in front of other programs' windows:
+    // nothing of this program is there to bring it forward.
+    const UINT placing = owner ? 0 : MB_SETFOREGROUND;
+    MessageBoxW(owner, wide(message.text), wide(message.title), MB_OK | MB_ICONWARNING | placing);
+    runHandler(message.closed);
 }
 
 void showPostedMessage(PendingMessage* message) {
@@ -30,9 +36,10 @@ void showPostedMessage(PendingMessage* message) {
 
 }  // namespace win32
 
-void showMessage(Form& owner, const Text& title, const Text& text) {
-    auto message = std::make_unique<win32::PendingMessage>(win32::PendingMessage{
-        owner.isLoaded() ? static_cast<HWND>(owner.native()) : nullptr, title, text});
+void showMessage(Form& owner, const Text& title, const Text& text, std::function<void()> closed) {
+    auto message = std::make_unique<win32::PendingMessage>(
+        win32::PendingMessage{owner.isLoaded() ? static_cast<HWND>(owner.native()) : nullptr, title,
+                              text, std::move(closed)});
     // The system's box waits for OK; the caller does not: the box opens from
     // the program's loop, and its own loop keeps the timers ticking.
     Application* app = Application::instance();
