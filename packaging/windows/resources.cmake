@@ -20,6 +20,8 @@ function(skyjump_add_windows_resources target)
     COMMENT "Making the program's icon"
     VERBATIM)
   set(SKYJUMP_ICON_FILE ${icon})
+  # The installer shows the same icon.
+  set_property(TARGET ${target} PROPERTY SKYJUMP_ICON_FILE ${icon})
   set(SKYJUMP_MANIFEST_FILE ${SKYJUMP_WINDOWS_RESOURCES_DIR}/skyjump.manifest)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/skyjump.rc)
   configure_file(${SKYJUMP_WINDOWS_RESOURCES_DIR}/skyjump.rc.in ${rc} @ONLY)
