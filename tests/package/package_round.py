@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import e2e_program  # noqa: E402
 import session  # noqa: E402
-from e2e_program import EDITOR_SAVE, EDITOR_WORD0, STAGE_BOX_3, centre  # noqa: E402
+from e2e_program import EDITOR_SAVE, EDITOR_WORD0, STAGE_BOX_3, centre, with_word  # noqa: E402
 
 INSTALLED_APP = "/usr/lib/skyjump"
 COMMAND = "/usr/bin/skyjump"
@@ -54,15 +54,6 @@ def folder_snapshot(folder):
             with open(path, "rb") as f:
                 files[path] = f.read()
     return files
-
-
-def with_word(stage_bytes, stage, word):
-    """The stage file's bytes with hint word 1 of a stage replaced, as a save writes them."""
-    lines = stage_bytes.decode("cp949").split("\r\n")
-    fields = lines[stage].split(";")
-    fields[1] = word
-    lines[stage] = ";".join(fields)
-    return "\r\n".join(lines[:10]).encode("cp949") + b"\r\n"
 
 
 def exec_command(entry_path, file_argument):
