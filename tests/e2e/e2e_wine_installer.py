@@ -5,6 +5,8 @@ On a private Xvfb, in a Wine prefix of its own in the Korean locale (code page
 949), with the host's fonts (a Korean Windows has Korean fonts for the
 installer's own texts):
 
+0. The installer's version resource: the game's Korean name and the build's
+   version.
 1. The installer run silently (/S) puts the program's files, and the marker of
    an installed game, into %LOCALAPPDATA%\\Programs\\Skyjump, byte for byte as
    built; a Start-menu shortcut 새싹 점프; the Apps entry under HKCU's Uninstall
@@ -90,6 +92,26 @@ def project_version(build_dir):
     with open(os.path.join(build_dir, "CMakeCache.txt"), encoding="utf-8") as f:
         found = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", f.read(), re.M)
     return found.group(1) if found else None
+
+
+def version_strings(exe):
+    """The string values of a program's version resource, {key: value}: each is a
+    UTF-16 key ending in a zero, zeros up to a 4-byte boundary, and a UTF-16 value
+    ending in a zero."""
+    data = read(exe) or b""
+    found = {}
+    for key in ("ProductName", "FileDescription", "FileVersion", "ProductVersion",
+                "LegalCopyright", "CompanyName"):
+        at = data.find(key.encode("utf-16-le") + b"\0\0")
+        if at < 0:
+            continue
+        start = at + 2 * len(key) + 2
+        start += (-start) % 4
+        end = start
+        while data[end:end + 2] not in (b"\0\0", b""):
+            end += 2
+        found[key] = data[start:end].decode("utf-16-le", errors="replace")
+    return found
 
 
 class Prefix:
@@ -232,6 +254,15 @@ class Installer:
             shot = shot.crop(x, y, w, h)
         shot.save_png(os.path.join(self.c.artifacts, f"installer-{name}.png"))
         return found
+
+    def check_version_resource(self):
+        strings = version_strings(self.args.installer)
+        expected = {"ProductName": PROGRAM_TITLE, "FileVersion": self.version,
+                    "ProductVersion": self.version}
+        self.c.expect(all(strings.get(k) == v for k, v in expected.items())
+                      and strings.get("FileDescription") and strings.get("LegalCopyright"),
+                      "the installer's version resource names the game and its version",
+                      f"{expected}, a description and a copyright", f"{strings}")
 
     def install_silently(self, what):
         result = self.prefix.run(wine_session.windows_path(self.args.installer), "/S")
@@ -435,6 +466,7 @@ def run(args, checks):
         installer = Installer(args, desktop, prefix, checks)
         work = desktop.root
         try:
+            installer.check_version_resource()
             installer.install_silently("install")
             installer.check_files("install")
             installer.check_registered("install")
