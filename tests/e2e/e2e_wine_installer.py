@@ -42,6 +42,7 @@ import session  # noqa: E402
 import wine_session  # noqa: E402
 from e2e_program import EDITED_STAGE, EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0, centre  # noqa: E402
 from e2e_wine import PROGRAM_TITLE, WineScenario, client_of  # noqa: E402
+from session import mean_difference  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD_DIR = os.path.join(ROOT, "build-win64")
@@ -58,6 +59,8 @@ OWN_WORD = "봄비"
 NAMED_WORD = "꽃잎"
 # Generous: Wine starts each installer and uninstaller from cold.
 SETUP_SECONDS = 60
+# The wizard picture of the installer's first and last pages, in its window.
+WIZARD_SIDE = (20, 60, 150, 250)
 
 
 def read(path):
@@ -246,14 +249,22 @@ class Installer:
         self.files = installed_files(args.files_script)
         self.version = project_version(os.path.dirname(os.path.abspath(args.installer)))
 
-    def screenshot_window(self, name):
+    def installer_window(self):
+        # Each page may add its own words to the caption.
         found = self.d.windows("--onlyvisible", "--name", f"^{INSTALLER_CAPTION}")
-        shot = self.d.screenshot()
-        if found:
-            x, y, w, h = self.d.geometry(found[0])
-            shot = shot.crop(x, y, w, h)
-        shot.save_png(os.path.join(self.c.artifacts, f"installer-{name}.png"))
-        return found
+        return found[0] if found else None
+
+    def window_picture(self):
+        """The installer's window as on the screen, or None."""
+        window = self.installer_window()
+        return self.d.screenshot().crop(*self.d.geometry(window)) if window else None
+
+    def keep_window(self, page):
+        """Keeps the installer's window for a person to look at; the picture."""
+        picture = self.window_picture()
+        if picture:
+            picture.save_png(os.path.join(self.c.artifacts, f"installer-{page}.png"))
+        return picture
 
     def check_version_resource(self):
         strings = version_strings(self.args.installer)
@@ -391,29 +402,42 @@ class Installer:
         """The installer without /S over the installed copy: each page shown and kept."""
         proc = self.prefix.start(wine_session.windows_path(self.args.installer),
                                  log_path=os.path.join(work, "installer.log"))
-        pages = ["welcome", "folder", "finish"]
+
+        def side(picture):
+            return picture.crop(*WIZARD_SIDE) if picture else None
+
+        def next_page():
+            # 다음, 설치 and 마침 are each page's default button: Return presses it.
+            x, y, w, _h = self.d.geometry(self.installer_window())
+            self.d.xdotool("mousemove", x + w // 2, y + 5, "click", 1)
+            self.d.xdotool("key", "Return")
+            time.sleep(1.5)
         try:
-            for page in pages:
-                found = session.wait_for(lambda: self.d.windows(
-                    "--onlyvisible", "--name", f"^{INSTALLER_CAPTION}"), 20)
-                self.c.require(bool(found), f"the installer shows its {page} page",
-                               f"a window captioned {INSTALLER_CAPTION}", "none",
-                               {f"installer-{page}": self.d.screenshot})
-                if page == "finish":
-                    # The finish page comes once the files are in.
-                    session.wait_for(lambda: self.prefix.registry(UNINSTALL_KEY), SETUP_SECONDS)
-                time.sleep(1.0)
-                self.screenshot_window(page)
-                x, y, w, h = self.d.geometry(found[0])
-                if page == "finish":
-                    # Untick "start the game", then 마침.
-                    self.d.xdotool("key", "space")
-                    time.sleep(0.3)
-                    self.screenshot_window("finish-unticked")
-                # 다음 / 마침 is the default button: Return presses it.
-                self.d.xdotool("mousemove", x + w // 2, y + 5, "click", 1)
-                self.d.xdotool("key", "Return")
-                time.sleep(1.5)
+            found = session.wait_for(self.installer_window, 20)
+            self.c.require(bool(found), "the installer shows its first page",
+                           f"a window captioned {INSTALLER_CAPTION}", "none",
+                           {"installer-start": self.d.screenshot})
+            time.sleep(1.0)
+            welcome = self.keep_window("welcome")
+            next_page()
+            folder = self.keep_window("folder")
+            self.c.expect(welcome and folder and mean_difference(side(welcome), side(folder)) > 20,
+                          "다음 leads from the welcome page to the folder page",
+                          "the wizard picture gone", "the same picture",
+                          {"installer-folder": self.d.screenshot})
+            next_page()
+            # The finish page shows the welcome page's picture again once the files are in.
+            finished = session.wait_for(lambda: (lambda now: now is not None and mean_difference(
+                side(now), side(welcome)) < 2)(self.window_picture()), SETUP_SECONDS, step=0.5)
+            self.c.require(finished, "설치 installs and shows the finish page",
+                           "the wizard picture again", "not within the time",
+                           {"installer-finish": self.d.screenshot})
+            self.keep_window("finish")
+            # Untick "start the game", then 마침.
+            self.d.xdotool("key", "space")
+            time.sleep(0.3)
+            self.keep_window("finish-unticked")
+            next_page()
             status = proc.wait(SETUP_SECONDS)
             self.c.expect(status == 0, "the installer ends after 마침", "exit status 0",
                           f"exit status {status}")
