@@ -3,9 +3,9 @@
 ;   VERSION      the program's version, as the build has it ("1.0")
 ;   VI_VERSION   the same in four parts for the version resource ("1.0.0.0")
 ;   ARCH         x64 or x86: the installer's own processor, as the program's
-;   FILES        a generated script with the macros SKYJUMP_INSTALL_FILES and
-;                SKYJUMP_DELETE_FILES: the program and every file beside it
-;   ICON         the program's icon
+;   FILES        a generated script that defines ICON, the program's icon, and
+;                the macros SKYJUMP_INSTALL_FILES and SKYJUMP_DELETE_FILES: the
+;                program and every file beside it
 ;   OUTFILE      the installer to write
 ;
 ; It puts the game in %LOCALAPPDATA%\Programs\Skyjump with the marker

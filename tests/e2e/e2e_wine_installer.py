@@ -7,8 +7,9 @@ installer's own texts):
 
 0. The installer's version resource: the game's Korean name and the build's
    version.
-1. The installer run silently (/S) puts the program's files, and the marker of
-   an installed game, into %LOCALAPPDATA%\\Programs\\Skyjump, byte for byte as
+1. An older version of the installer (made here from the same script and
+   files), run silently (/S), puts the program's files, and the marker of an
+   installed game, into %LOCALAPPDATA%\\Programs\\Skyjump, byte for byte as
    built; a Start-menu shortcut 새싹 점프; the Apps entry under HKCU's Uninstall
    key; and the .wpx association in HKCU\\Software\\Classes.
 2. The first start of the installed game makes %APPDATA%\\Skyjump\\FF.wpx from
@@ -16,9 +17,10 @@ installer's own texts):
    stays as installed.
 3. A .wpx file opened by the association's command: the game plays and edits
    that file, and the user's own file keeps its edit.
-4. The installer once more, over the installed copy, through its pages without
-   /S (screenshots of every page are kept in the artifacts folder for a person
-   to look at): the program's files are replaced, the user's file kept.
+4. The build's installer over the older installed copy, through its pages
+   without /S (screenshots of every page are kept in the artifacts folder for a
+   person to look at): the program's files are replaced, the Apps entry shows
+   the new version, the user's file is kept.
 5. The silent uninstall: the program, the shortcut, the association and the
    registry entries go; of everything the installer and the game made, only
    the user's %APPDATA%\\Skyjump\\FF.wpx stays.
@@ -47,6 +49,7 @@ from session import mean_difference  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD_DIR = os.path.join(ROOT, "build-win64")
 SHIPPED_STAGES = os.path.join(ROOT, "assets", "stages", "FF.wpx")
+NSIS_SCRIPT = os.path.join(ROOT, "packaging", "windows", "skyjump.nsi")
 UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Skyjump"
 CLASSES = "HKCU\\Software\\Classes"
 STAGE_PROGID = "Skyjump.StageFile"
@@ -59,6 +62,8 @@ OWN_WORD = "봄비"
 NAMED_WORD = "꽃잎"
 # Generous: Wine starts each installer and uninstaller from cold.
 SETUP_SECONDS = 60
+# The version of an older installer made from the same script, to upgrade from.
+OLDER_VERSION = "0.9"
 # The wizard picture of the installer's first and last pages, in its window.
 WIZARD_SIDE = (20, 60, 150, 250)
 
@@ -248,6 +253,16 @@ class Installer:
         self.c = checks
         self.files = installed_files(args.files_script)
         self.version = project_version(os.path.dirname(os.path.abspath(args.installer)))
+        self.arch = re.search(r"-(x64|x86)\.exe$", args.installer).group(1)
+
+    def make_older_installer(self, work):
+        """The same installer as an older version: the build's files, another version."""
+        older = os.path.join(work, f"Skyjump-setup-{OLDER_VERSION}.exe")
+        subprocess.run([session.tool("makensis"), "-V2", "-INPUTCHARSET", "UTF8",
+                        f"-DVERSION={OLDER_VERSION}", f"-DVI_VERSION={OLDER_VERSION}.0.0",
+                        f"-DARCH={self.arch}", f"-DFILES={self.args.files_script}",
+                        f"-DOUTFILE={older}", NSIS_SCRIPT], check=True, stdin=subprocess.DEVNULL)
+        return older
 
     def installer_window(self):
         # Each page may add its own words to the caption.
@@ -275,8 +290,8 @@ class Installer:
                       "the installer's version resource names the game and its version",
                       f"{expected}, a description and a copyright", f"{strings}")
 
-    def install_silently(self, what):
-        result = self.prefix.run(wine_session.windows_path(self.args.installer), "/S")
+    def install_silently(self, what, installer):
+        result = self.prefix.run(wine_session.windows_path(installer), "/S")
         self.c.require(result.returncode == 0, f"{what}: the installer run with /S succeeds",
                        "exit status 0", f"exit status {result.returncode}")
 
@@ -292,7 +307,7 @@ class Installer:
         self.c.expect(not differing, f"{what}: each installed file is the built one",
                       "the same bytes as the build's files", f"differing: {differing}")
 
-    def check_registered(self, what):
+    def check_registered(self, what, version):
         install_dir = self.prefix.windows(self.prefix.install_dir)
         exe = f"{install_dir}\\skyjump.exe"
         uninstaller = f"{install_dir}\\{UNINSTALLER}"
@@ -301,7 +316,7 @@ class Installer:
                       for n in files_below(self.prefix.install_dir)) // 1024
         expected = {
             "DisplayName": ("REG_SZ", PROGRAM_TITLE),
-            "DisplayVersion": ("REG_SZ", self.version),
+            "DisplayVersion": ("REG_SZ", version),
             "DisplayIcon": ("REG_SZ", f"{exe},0"),
             "InstallLocation": ("REG_SZ", install_dir),
             "UninstallString": ("REG_SZ", f'"{uninstaller}"'),
@@ -491,19 +506,21 @@ def run(args, checks):
         work = desktop.root
         try:
             installer.check_version_resource()
-            installer.install_silently("install")
-            installer.check_files("install")
-            installer.check_registered("install")
+            installer.install_silently(f"install of {OLDER_VERSION}",
+                                       installer.make_older_installer(work))
+            installer.check_files(f"install of {OLDER_VERSION}")
+            installer.check_registered(f"install of {OLDER_VERSION}", OLDER_VERSION)
             installer.first_start(work, shipped)
             installer.open_stage_file(work)
             own = read(prefix.own_stage_file)
 
-            # An upgrade: an installed copy whose program differs from the new one.
+            # The upgrade to the build's version; the older program made to differ from the
+            # new one, so that its replacement shows.
             with open(os.path.join(prefix.install_dir, "skyjump.exe"), "ab") as f:
                 f.write(b"an older version")
             installer.install_through_pages(work)
-            installer.check_files("upgrade")
-            installer.check_registered("upgrade")
+            installer.check_files(f"upgrade to {installer.version}")
+            installer.check_registered(f"upgrade to {installer.version}", installer.version)
             kept = read(prefix.own_stage_file)
             checks.expect(kept == own and kept is not None,
                           "the upgrade keeps the user's stage file", describe(own), describe(kept))
