@@ -82,6 +82,10 @@ void copyIfAbsent(const fs::path& shipped, const fs::path& target) {
 
 }  // namespace
 
+bool hasInstalledMarker(const fs::path& folder) {
+    return somethingAt(folder / kInstalledMarkerFile);
+}
+
 fs::path chooseStageFile(const fs::path& appFolder, const std::vector<std::u16string>& arguments,
                          const StageLocationSystem& system) {
     if (!arguments.empty() && !arguments.front().empty()) {
@@ -92,7 +96,8 @@ fs::path chooseStageFile(const fs::path& appFolder, const std::vector<std::u16st
     }
 
     const fs::path beside = appFolder / kStageFile;
-    if (system.isWritableFolder(appFolder)) return beside;
+    // An installed game never writes its shipped file, which the next upgrade replaces.
+    if (!system.isInstalled(appFolder) && system.isWritableFolder(appFolder)) return beside;
 
     const fs::path userFolder = system.userDataFolder();
     if (userFolder.empty()) return beside;

@@ -1,11 +1,14 @@
 #pragma once
 // Where the stage file lives. One rule for every platform:
 //   - a file named on the command line is played and edited instead;
-//   - in an application folder the user can write (a portable copy of the
-//     game), "FF.wpx" beside the program;
-//   - otherwise (an installed game, e.g. under /usr/lib/skyjump) the user's
-//     own copy in the per-user data folder, made from the shipped "FF.wpx" of
-//     the application folder at the first start and never overwritten.
+//   - an installed game (its installer put the marker file "installed.txt"
+//     beside the program: the Debian package, the Windows installer) keeps the
+//     user's own copy in the per-user data folder, made from the shipped
+//     "FF.wpx" of the application folder at the first start and never
+//     overwritten, whoever may write the application folder;
+//   - otherwise (a portable copy of the game, e.g. an unzipped folder),
+//     "FF.wpx" beside the program when the folder takes new files, else the
+//     per-user copy as above.
 // The stage file is both read and saved at the name chosen here.
 
 #include <filesystem>
@@ -21,9 +24,19 @@ namespace stagefile {
 // (lowered by the toolkit), "Skyjump" on Windows.
 inline constexpr char16_t kUserFolderProgramName[] = u"Skyjump";
 
+// The file an installer puts beside the program to say that the game is
+// installed. Only its presence counts: a writability probe cannot tell an
+// installation that root or a per-user installer may write from a portable copy.
+inline constexpr char16_t kInstalledMarkerFile[] = u"installed.txt";
+
+// Whether anything named kInstalledMarkerFile is in folder.
+bool hasInstalledMarker(const std::filesystem::path& folder);
+
 // What the choice asks of the system. The defaults are the real system; tests
 // put fakes in.
 struct StageLocationSystem {
+    // Whether the program in a folder was installed (the marker file is looked for by default).
+    std::function<bool(const std::filesystem::path& folder)> isInstalled = hasInstalledMarker;
     // Whether new files can be made in a folder (probed for real by default).
     std::function<bool(const std::filesystem::path& folder)> isWritableFolder =
         tk::isWritableFolder;
@@ -44,7 +57,7 @@ struct StageLocationSystem {
 //     first one is not empty it names the stage file (a relative name is taken
 //     from the current folder) and nothing else is looked at or created;
 //     further arguments are ignored.
-// Otherwise, when appFolder takes new files: appFolder / "FF.wpx".
+// Otherwise, when appFolder is not installed and takes new files: appFolder / "FF.wpx".
 // Otherwise: userDataFolder / "FF.wpx". When nothing is at that name yet, the
 // folder is created and appFolder / "FF.wpx" is copied there through a
 // temporary file that only takes the final name once complete, so there is

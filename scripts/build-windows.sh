@@ -3,7 +3,9 @@
 # 64-bit into build-win64/, 32-bit into build-win32/, and packs each
 # application folder into build-win64/Skyjump-windows-x64.zip and
 # build-win32/Skyjump-windows-x86.zip, each with a Korean note on how to
-# start the game (읽어보세요.txt).
+# start the game (읽어보세요.txt), and makes the installers
+# build-win64/Skyjump-setup-x64.exe and build-win32/Skyjump-setup-x86.exe
+# (NSIS, packaging/windows/skyjump.nsi).
 # Usage: scripts/build-windows.sh [--with-wine] [win64] [win32]
 #   win64, win32   the trees to build (default: both)
 #   --with-wine    also install Wine, which runs the 64-bit tests
@@ -24,7 +26,7 @@ done
 ((${#trees[@]})) || trees=(win64 win32)
 
 PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
-  libstb-dev libjpeg-turbo-progs python3)
+  libstb-dev libjpeg-turbo-progs python3 nsis)
 # The 64-bit Wine only: no i386 architecture, no wine32. locales: the Korean
 # locale's sources, which the tests build a locale from.
 # GStreamer's base and good plugins: Wine's MCI decodes the MP3 tune with them.
@@ -81,6 +83,8 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
 PACK
   rm -rf "$stage"
   echo "packed $dir/$zip"
+  cmake --build "$dir" --target skyjump_installer
+  echo "made the installer $(cd "$dir" && ls Skyjump-setup-*.exe)"
 }
 
 for tree in "${trees[@]}"; do

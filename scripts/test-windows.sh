@@ -5,8 +5,12 @@
 # were given, the end-to-end test under Wine on a private Xvfb, in both
 # locales (tests/e2e/e2e_wine.py): the game when build-win64/app/skyjump.exe
 # exists, otherwise the harness's own mechanics on the timer benchmark's
-# window. Needs no display and no terminal, runs as root, and leaves no Wine
-# process behind. Failing screenshots go to build-win64/e2e-artifacts/.
+# window. Then the installer (tests/e2e/e2e_wine_installer.py): installed
+# silently and through its pages, the installed game started, upgraded and
+# uninstalled, in a prefix of its own. Needs no display and no terminal, runs
+# as root, and leaves no Wine process behind. Failing screenshots go to
+# build-win64/e2e-artifacts/, the installer's pages to
+# build-win64/installer-artifacts/.
 # Extra arguments go to ctest (for example -R data), and skip the end-to-end test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -144,9 +148,22 @@ run_forms() {
   kill "$xvfb" 2>/dev/null || true
   ((status == 0)) || failed+=("forms")
 }
+# run_installer: the installer and the installed game on a private desktop under Wine.
+run_installer() {
+  source "$ROOT/scripts/install-missing.sh"
+  install_missing python3 imagemagick xvfb xdotool x11-utils pulseaudio pulseaudio-utils
+  if [[ ! -f $BUILD_DIR/Skyjump-setup-x64.exe ]]; then
+    echo "no $BUILD_DIR/Skyjump-setup-x64.exe: no installer to test"
+    failed+=("installer")
+    return
+  fi
+  echo "== the installer under Wine"
+  python3 tests/e2e/e2e_wine_installer.py </dev/null || failed+=("installer")
+}
 if ((${#ctest_args[@]} == 0)); then
   timed "Windows forms on an X server" run_forms
   timed "end-to-end under Wine" run_e2e
+  timed "installer under Wine" run_installer
 fi
 
 echo "== times"

@@ -22,6 +22,8 @@ function(skyjump_add_windows_resources target)
     COMMENT "Making the program's icon"
     VERBATIM)
   set(SKYJUMP_ICON_FILE ${icon})
+  # The installer shows the same icon.
+  set_property(TARGET ${target} PROPERTY SKYJUMP_ICON_FILE ${icon})
   set(SKYJUMP_MANIFEST_FILE ${SKYJUMP_WINDOWS_RESOURCES_DIR}/skyjump.manifest)
   # The project's version as Windows writes it: four numbers, missing ones 0.
   # Unset parts of the version are empty, and drop out of the list here.

@@ -1,5 +1,6 @@
-// Where the stage file lives: beside a writable program, in the user's own
-// folder beside an installed one, or the file named on the command line.
+// Where the stage file lives: beside a writable portable program, in the
+// user's own folder for an installed or read-only one, or the file named on the
+// command line.
 
 #include "data/stage_location.h"
 
@@ -37,19 +38,24 @@ class StageLocation : public ::testing::Test {
     fs::path user() const { return root_.path() / "home" / ".local" / "share" / "skyjump"; }
     fs::path current() const { return root_.path() / "current"; }
 
-    // A system whose application folder takes files or not, as asked.
-    stagefile::StageLocationSystem system(bool appWritable) const {
+    // A system whose application folder takes files or not, and holds an
+    // installed game or a portable one, as asked.
+    stagefile::StageLocationSystem system(bool appWritable, bool installed = false) const {
         stagefile::StageLocationSystem s;
         s.isWritableFolder = [appWritable, app = app()](const fs::path& folder) {
             return folder == app ? appWritable : tk::isWritableFolder(folder);
+        };
+        s.isInstalled = [installed, app = app()](const fs::path& folder) {
+            return folder == app && installed;
         };
         s.userDataFolder = [user = user()] { return user; };
         s.currentFolder = [current = current()] { return current; };
         return s;
     }
 
-    fs::path choose(bool appWritable, const std::vector<std::u16string>& arguments = {}) const {
-        return stagefile::chooseStageFile(app(), arguments, system(appWritable));
+    fs::path choose(bool appWritable, const std::vector<std::u16string>& arguments = {},
+                    bool installed = false) const {
+        return stagefile::chooseStageFile(app(), arguments, system(appWritable, installed));
     }
 
     TemporaryFolder root_;
@@ -67,6 +73,58 @@ TEST_F(StageLocation, AReadOnlyApplicationFolderCopiesTheShippedFileAtFirstStart
     EXPECT_EQ(readBytes(chosen), kShipped);
     EXPECT_EQ(listing(user()), std::vector<std::string>{"FF.wpx"}) << "no temporary file left";
     EXPECT_EQ(readBytes(app() / "FF.wpx"), kShipped);
+}
+
+TEST_F(StageLocation, AnInstalledGameKeepsTheUsersCopyWhateverTheFolderAllows) {
+    // The installer's marker decides; without it, whether the folder takes files.
+    struct Case {
+        const char* what;
+        bool installed;
+        bool appWritable;
+        bool inUserFolder;
+    };
+    const Case cases[] = {
+        {"portable, writable folder", false, true, false},
+        {"portable, read-only folder", false, false, true},
+        {"installed, writable folder (root, a per-user installation)", true, true, true},
+        {"installed, read-only folder", true, false, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root_.path() / "home");
+        const fs::path expected = c.inUserFolder ? user() / "FF.wpx" : app() / "FF.wpx";
+        EXPECT_EQ(choose(c.appWritable, {}, c.installed), expected) << c.what;
+        EXPECT_EQ(readBytes(expected), kShipped) << c.what;
+        EXPECT_EQ(fs::exists(user()), c.inUserFolder) << c.what;
+        EXPECT_EQ(readBytes(app() / "FF.wpx"), kShipped) << c.what;
+    }
+}
+
+TEST_F(StageLocation, TheDefaultSystemLooksForTheInstallersMarker) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& marker)> make;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"no marker", [](const fs::path&) {}, false},
+        {"the marker file", [](const fs::path& p) { writeBytes(p, "installed\r\n"); }, true},
+        {"an empty marker file", [](const fs::path& p) { writeBytes(p, ""); }, true},
+        {"the marker's name in another folder",
+         [](const fs::path& p) { writeBytes(p.parent_path() / "sub" / p.filename(), ""); }, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path marker = app() / stagefile::kInstalledMarkerFile;
+        fs::remove_all(root_.path() / "home");
+        fs::remove(marker);
+        fs::remove_all(app() / "sub");
+        c.make(marker);
+        EXPECT_EQ(stagefile::hasInstalledMarker(app()), c.installed) << c.what;
+        auto s = system(true);
+        s.isInstalled = stagefile::StageLocationSystem{}.isInstalled;  // the real look
+        EXPECT_EQ(stagefile::chooseStageFile(app(), {}, s),
+                  c.installed ? user() / "FF.wpx" : app() / "FF.wpx")
+            << c.what;
+    }
 }
 
 TEST_F(StageLocation, LaterStartsKeepTheUsersEdits) {
@@ -175,7 +233,7 @@ TEST_F(StageLocation, AFileOnTheCommandLineIsPlayedInstead) {
     const fs::path absolute = root_.path() / "class 3" / "봄.wpx";
     const Case cases[] = {
         {"an absolute name", {absolute.u16string()}, true, absolute},
-        {"an absolute name, installed game", {absolute.u16string()}, false, absolute},
+        {"an absolute name, read-only folder", {absolute.u16string()}, false, absolute},
         {"a relative name from the current folder", {u"봄.wpx"}, false, current() / "봄.wpx"},
         {"a relative name with folders", {u"../x/a.wpx"}, true, current() / "../x/a.wpx"},
         {"further arguments are ignored", {u"a.wpx", u"b.wpx"}, true, current() / "a.wpx"},
@@ -184,6 +242,7 @@ TEST_F(StageLocation, AFileOnTheCommandLineIsPlayedInstead) {
     for (const auto& c : cases) {
         EXPECT_EQ(choose(c.appWritable, c.arguments), c.expected) << c.what;
     }
+    EXPECT_EQ(choose(true, {absolute.u16string()}, true), absolute) << "an installed game";
     // A named file is neither made nor copied, and no per-user copy is made for it.
     EXPECT_FALSE(fs::exists(absolute));
     EXPECT_FALSE(fs::exists(root_.path() / "home"));

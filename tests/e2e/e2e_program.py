@@ -90,6 +90,15 @@ def stage_file_bytes(stages):
     return cp949("".join(line + "\r\n" for line in stages))
 
 
+def with_word(stage_bytes, stage, word):
+    """The stage file's bytes with hint word 1 of a stage replaced, as a save writes them."""
+    lines = stage_bytes.decode("cp949").split("\r\n")
+    fields = lines[stage].split(";")
+    fields[1] = word
+    lines[stage] = ";".join(fields)
+    return "\r\n".join(lines[:10]).encode("cp949") + b"\r\n"
+
+
 def centre(rect):
     x, y, w, h = rect
     return x + w // 2, y + h // 2

@@ -3,8 +3,9 @@
 # runs lintian, installs it with apt-get, checks that the desktop's databases
 # took its file type and desktop entry (and that GIO, as a file manager asks it,
 # opens a .wpx file with the game) and that man finds its page, plays a short
-# round with the installed game as an ordinary user (package_round.py), purges
-# it, and checks that no file of it is left.
+# round with the installed game as an ordinary user and as root, whose edits
+# too go to their own stage file (package_round.py), purges it, and checks that
+# no file of it is left.
 # SKYJUMP_DEB=FILE checks that package instead of building one.
 set -euo pipefail
 cd "$(dirname "$0")/../.."

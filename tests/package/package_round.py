@@ -12,9 +12,11 @@ temporary folder, and checks where the stage file lives:
 2. The desktop entry's Exec line, with a stage file named relative to the current
    folder for %f: the game starts on that file and the editor's save lands in it,
    while the user's own file keeps the first round's edit.
-
-Not as root: root may write into /usr/lib/skyjump, where the game would then
-keep its stage file beside the program as a portable copy does.
+3. The first round again as root, with HOME in a temporary folder and no
+   XDG_DATA_HOME: root could write into /usr/lib/skyjump, but the package's
+   marker file there tells the game it is installed, so root's edits go to
+   ~/.local/share/skyjump/FF.wpx and the shipped FF.wpx stays as installed
+   (the next upgrade would replace it).
 
 Usage: package_round.py --pictures DIR --artifacts DIR
 """
@@ -34,7 +36,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 import e2e_program  # noqa: E402
 import session  # noqa: E402
-from e2e_program import EDITOR_SAVE, EDITOR_WORD0, STAGE_BOX_3, centre  # noqa: E402
+from e2e_program import EDITOR_SAVE, EDITOR_WORD0, STAGE_BOX_3, centre, with_word  # noqa: E402
 
 INSTALLED_APP = "/usr/lib/skyjump"
 COMMAND = "/usr/bin/skyjump"
@@ -54,15 +56,6 @@ def folder_snapshot(folder):
             with open(path, "rb") as f:
                 files[path] = f.read()
     return files
-
-
-def with_word(stage_bytes, stage, word):
-    """The stage file's bytes with hint word 1 of a stage replaced, as a save writes them."""
-    lines = stage_bytes.decode("cp949").split("\r\n")
-    fields = lines[stage].split(";")
-    fields[1] = word
-    lines[stage] = ";".join(fields)
-    return "\r\n".join(lines[:10]).encode("cp949") + b"\r\n"
 
 
 def exec_command(entry_path, file_argument):
@@ -152,10 +145,9 @@ def describe(data):
     return "no file" if data is None else f"{len(data)} bytes"
 
 
-def first_round(desktop, checks, pictures, user, work, home, data_home, shipped, installed):
-    own = os.path.join(data_home, "skyjump", "FF.wpx")
-    program = InstalledProgram(desktop, work, user, [COMMAND], home,
-                               {"HOME": home, "XDG_DATA_HOME": data_home})
+def first_round(desktop, checks, pictures, user, work, home, env, own, shipped, installed):
+    """A user's first start: their own stage file own is made, and a save lands in it."""
+    program = InstalledProgram(desktop, work, user, [COMMAND], home, env)
     game = Round(desktop, program, pictures, checks)
     try:
         game.start()
@@ -243,14 +235,23 @@ def main():
             os.makedirs(folder, mode=0o700)
             os.chown(folder, user.pw_uid, user.pw_gid)
         data_home = os.path.join(home, "data")
+        root_home = os.path.join(work, "root home")
+        os.makedirs(root_home, mode=0o700)
         with session.Desktop() as desktop:
             # The user's program reaches the sound server through the desktop's folders.
             os.chmod(desktop.root, 0o711)
             os.chmod(desktop.pulse_dir, 0o711)
             desktop.runtime_dir = runtime
-            own = first_round(desktop, checks, args.pictures, user, work, home, data_home,
-                              shipped, installed)
+            own = first_round(desktop, checks, args.pictures, user, work, home,
+                              {"HOME": home, "XDG_DATA_HOME": data_home},
+                              os.path.join(data_home, "skyjump", "FF.wpx"), shipped, installed)
             second_round(desktop, checks, args.pictures, user, work, home, data_home, own)
+            # Root, who may write /usr/lib/skyjump, without XDG_DATA_HOME.
+            print("== as root", flush=True)
+            first_round(desktop, checks, args.pictures, pwd.getpwuid(0), work, root_home,
+                        {"HOME": root_home},
+                        os.path.join(root_home, ".local", "share", "skyjump", "FF.wpx"),
+                        shipped, installed)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return e2e_program.summary(checks)
