@@ -16,6 +16,7 @@
 #include "app/frm_main.h"
 #include "app/program.h"
 #include "data/stage_file.h"
+#include "tests/scripted_dialogs.h"
 #include "toolkit/paths.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/sound.h"
@@ -28,8 +29,10 @@ inline QString q(const std::u16string& text) { return tk::qt::toQString(text); }
 // A program whose application folder is folder, with its stage file there.
 inline std::unique_ptr<app::Program> makeProgram(tk::SoundSystem& sound, const QString& folder) {
     const tk::Text appFolder = tk::appFolderFromNative(folder.toStdU16String());
-    return std::make_unique<app::Program>(*tk::Application::instance(), sound, appFolder,
-                                          app::defaultStageFile(appFolder));
+    auto program = std::make_unique<app::Program>(*tk::Application::instance(), sound, appFolder,
+                                                  app::defaultStageFile(appFolder));
+    testsupport::answerDialogsAtOnce(*program);
+    return program;
 }
 
 class RecordingSound : public tk::SoundSystem {

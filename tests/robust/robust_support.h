@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "app/program.h"
+#include "tests/scripted_dialogs.h"
 #include "toolkit/application.h"
 #include "toolkit/form.h"
 #include "toolkit/paths.h"
@@ -35,8 +36,10 @@ inline QString q(const std::u16string& text) { return tk::qt::toQString(text); }
 // A program whose application folder is folder, with its stage file there.
 inline std::unique_ptr<app::Program> makeProgram(tk::SoundSystem& sound, const QString& folder) {
     const tk::Text appFolder = tk::appFolderFromNative(folder.toStdU16String());
-    return std::make_unique<app::Program>(*tk::Application::instance(), sound, appFolder,
-                                          app::defaultStageFile(appFolder));
+    auto program = std::make_unique<app::Program>(*tk::Application::instance(), sound, appFolder,
+                                                  app::defaultStageFile(appFolder));
+    testsupport::answerDialogsAtOnce(*program);
+    return program;
 }
 
 // Ends the whole test program when a case runs longer than its limit: a hang
