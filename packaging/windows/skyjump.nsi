@@ -70,7 +70,7 @@ VIFileVersion "${VI_VERSION}"
 VIAddVersionKey /LANG=${LANG_KOREAN} "ProductName" "${PRODUCT_NAME}"
 VIAddVersionKey /LANG=${LANG_KOREAN} "FileDescription" "${PRODUCT_NAME} 설치 프로그램"
 VIAddVersionKey /LANG=${LANG_KOREAN} "CompanyName" "${PUBLISHER}"
-VIAddVersionKey /LANG=${LANG_KOREAN} "LegalCopyright" "© ${PUBLISHER}. All rights reserved."
+VIAddVersionKey /LANG=${LANG_KOREAN} "LegalCopyright" "© 2026 ${PUBLISHER}. 모든 권리 보유."
 VIAddVersionKey /LANG=${LANG_KOREAN} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_KOREAN} "ProductVersion" "${VERSION}"
 
