@@ -1,10 +1,14 @@
 // The stage editor: opening from a right press, filling, saving to the table
 // and the file, cancelling, and a save that cannot reach the file.
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 
 #include "app_fixture.h"
 #include "toolkit/qt/native.h"
@@ -245,6 +249,30 @@ TEST_F(EditorTest, PastedSpreadsheetRowFillsTheBoxesFromTheFocusedOne) {
         EXPECT_EQ(messages, c.messages);
         cancel();
     }
+}
+
+// The box's own menu pastes by the same rule as Ctrl+V.
+TEST_F(EditorTest, PasteFromTheBoxMenuFillsTheBoxesToo) {
+    open(1);
+    auto* edit = static_cast<QLineEdit*>(tk::qt::nativeWidget(ed().Word[6]));
+    QGuiApplication::clipboard()->setText("가\t나\r\n");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            edit->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(edit, &event);
+    QAction* paste = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+            for (QAction* action : menu->actions()) {
+                if (action->text().endsWith("\tCtrl+V")) paste = action;
+            }
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+        }
+    }
+    ASSERT_NE(paste, nullptr) << "no menu";
+    EXPECT_EQ(q(ed().Word[6].text()), "가");
+    EXPECT_EQ(q(ed().Word[7].text()), "나");
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <exception>
-#include <memory>
 
 #include "toolkit/qt/native.h"
 
@@ -400,13 +399,23 @@ void TextBoxWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void TextBoxWidget::contextMenuEvent(QContextMenuEvent* event) {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu());
-    // Qt names the standard actions; its paste goes through ours instead.
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
-        connect(paste, &QAction::triggered, this, &TextBoxWidget::pasteClipboard);
+    QMenu* menu = createStandardContextMenu();
+    // The standard paste goes through ours instead. Qt 6.4 gives the action
+    // no name, and its caption is translated, but it always ends with the
+    // paste keys after a tab.
+    const QString keys =
+        '\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() != QStringLiteral("edit-paste") &&
+            !action->text().endsWith(keys)) {
+            continue;
+        }
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, &TextBoxWidget::pasteClipboard);
     }
-    menu->exec(event->globalPos());
+    // Shown without waiting, as the box's own menu is: the game runs on meanwhile.
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TextBoxWidget::pasteClipboard() {
