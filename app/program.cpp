@@ -6,6 +6,7 @@
 #include "app/game_files.h"
 #include "assets/pictures.h"
 #include "data/lesson_sheet.h"
+#include "engine/music.h"
 #include "toolkit/message_box.h"
 #include "toolkit/paths.h"
 
@@ -53,9 +54,7 @@ const std::vector<tk::Picture>& Program::icons() {
 }
 
 void Program::playEffect(std::u16string_view literal) {
-    tk::Text name = appFolder_;
-    name += literal;
-    sound_.playWave(name, tk::kSoundAsync);
+    engine::playEffect(sound_, appFolder_, literal);
 }
 
 void Program::Load_Fonts() {

@@ -41,10 +41,9 @@ inline constexpr int kFlightStep = 32;
 inline constexpr int kTopLimit = 80;
 
 // Target search: an apple is aimed at when its centre lies strictly inside
-// the runner's span.
-inline constexpr int kRunnerWidth = 70;
+// the runner's span, which is one sprite cell wide.
+inline constexpr int kRunnerWidth = kRunnerCellWidth;
 inline constexpr int kAppleCentreOffset = 34;
-inline constexpr int kNoTarget = 9;
 
 // Scoring.
 inline constexpr int kStageScore = 160;
@@ -52,9 +51,15 @@ inline constexpr int kHintCost = 10;
 
 // Apple placement: eight apples in ten columns, tops 20..69.
 inline constexpr int kAppleCount = 8;
-inline constexpr int kAppleSlots = 9;
+// The tables run from index 0 to the count, one slot past the last apple
+// and the last column, as the game's tables always have: the spare apple slot
+// is never placed or drawn, and the spare column flag is never set.
+inline constexpr int kAppleSlots = kAppleCount + 1;
 inline constexpr int kColumnCount = 10;
-inline constexpr int kColumnFlagSlots = 11;
+inline constexpr int kColumnFlagSlots = kColumnCount + 1;
+// The target index when no apple was aimed at: just past the apple table, so
+// that "TargetApple < kNoTarget" means an apple is aimed at.
+inline constexpr int kNoTarget = kAppleSlots;
 inline constexpr int kColumnSpacing = 54;
 inline constexpr int kFirstColumnX = 50;
 inline constexpr int kAppleTopMin = 20;

@@ -6,6 +6,12 @@
 
 namespace engine {
 
+void playEffect(tk::SoundSystem& sound, const tk::Text& appFolder, std::u16string_view literal) {
+    tk::Text name = appFolder;
+    name += literal;
+    sound.playWave(name, tk::kSoundAsync);
+}
+
 namespace {
 constexpr char16_t kQuote = u'"';
 }

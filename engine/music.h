@@ -1,12 +1,19 @@
 #pragma once
-// The looping background tune, opened and closed through media command strings.
+// The game's sounds: the effects, and the looping background tune, opened and
+// closed through media command strings.
 
 #include <functional>
+#include <string_view>
 
 #include "toolkit/sound.h"
 #include "toolkit/types.h"
 
 namespace engine {
+
+// Plays an effect named by the application folder and a literal that begins
+// with "\", without waiting. The two are joined as they are, so at a drive
+// root the name holds two backslashes in a row.
+void playEffect(tk::SoundSystem& sound, const tk::Text& appFolder, std::u16string_view literal);
 
 class Music {
   public:

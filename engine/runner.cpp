@@ -15,10 +15,7 @@ RunnerControl::RunnerControl(GameState& state, MainWindowPort& window, tk::Sound
       appFolder_(std::move(appFolder)) {}
 
 void RunnerControl::playEffect(std::u16string_view literal) {
-    // Folder and literal joined as they are: at the root this gives "\\x.wav".
-    tk::Text name = appFolder_;
-    name += literal;
-    sound_.playWave(name, tk::kSoundAsync);
+    engine::playEffect(sound_, appFolder_, literal);
 }
 
 void RunnerControl::Label3_Click() {

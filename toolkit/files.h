@@ -1,7 +1,8 @@
 #pragma once
 // File operations for the layers above, one implementation per platform
-// (posix/ on Linux). A failure comes back as a value naming the kind of
-// problem; the layer that shows it turns the kind into a text for the user.
+// (posix/ on Linux, win32/ on Windows). A failure comes back as a value naming
+// the kind of problem; the layer that shows it turns the kind into a text for
+// the user.
 
 #include <cstddef>
 #include <filesystem>

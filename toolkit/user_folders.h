@@ -1,7 +1,7 @@
 #pragma once
 // Folders of the user who runs the program, and whether a folder takes new
 // files. Standard library only; each platform's backend implements them
-// (posix/ for Linux).
+// (posix/ for Linux, win32/ for Windows).
 
 #include <filesystem>
 #include <functional>
