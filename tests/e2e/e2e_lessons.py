@@ -8,6 +8,8 @@ On a private Xvfb, with real keys, pointer and X clipboard:
   save writes it in code page 949;
 - the main window's menu saves the lesson as a CSV file through Qt's save
   dialog, and Ctrl+O opens that file back through Qt's open dialog as a lesson;
+- a CSV file dropped onto the main window (XDND) opens as the lesson, except
+  during a round, when the menu's open item is greyed too;
 - both kinds of CSV that Excel writes, named on the command line, play.
 
 Screenshots of the menu and of every message are kept in the artifacts folder
@@ -26,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e_program  # noqa: E402
 import session  # noqa: E402
+import xdnd  # noqa: E402
 from e2e_program import (EDITOR_SAVE, EDITOR_WORD0, FIELD, GROUND_BAND, MAIN_CLIENT,  # noqa: E402
                          STAGE_BOX_3, START, STAGES, centre, cp949, stage_file_bytes)
 from session import differing_pixels  # noqa: E402
@@ -43,6 +46,8 @@ HEADER = ["정답"] + [f"단어{i}" for i in range(1, 9)]
 PASTED_CELLS = ["봄", " 새싹 ", "꽃", "나비", "", "개나리", "", "", "진달래", "남는 칸"]
 PASTED_LINE = "봄;새싹;꽃;나비;;개나리;;;진달래;"  # the words' spaces trimmed
 TYPED_IN_COPY = "xyz"
+DROPPED_SHEET = "여름.csv"
+IGNORED_SHEET = "장마.csv"
 
 # Both kinds of CSV that Excel saves, byte for byte: "CSV UTF-8" (a BOM, CR LF,
 # quotes where a cell needs them) and Korean Excel's plain "CSV" (code page
@@ -328,7 +333,42 @@ class Lessons:
                          "the editor then saves into the opened lesson")
         self.expect_file(self.p.stage_file, stage_file_bytes(stages),
                          "the stage file in the application folder stays as it was")
-        self.plays("the opened lesson")
+
+        # A spreadsheet dropped onto the play field opens as the lesson.
+        dropped = os.path.join(os.path.dirname(sheet), DROPPED_SHEET)
+        with open(dropped, "wb") as f:
+            f.write(SHEETS[0][1])
+        at = (self.main[0] + centre(FIELD)[0], self.main[1] + centre(FIELD)[1])
+        outcome = xdnd.drop_files(self.d.display, self.window(CAPTION, MAIN_CLIENT)[0], at,
+                                  [dropped])
+        self.c.expect(outcome == "finished", "the main window takes a dropped CSV file",
+                      "the drop accepted and finished", outcome)
+        made = os.path.splitext(dropped)[0] + ".wpx"
+        session.wait_for(lambda: os.path.exists(made), 3)
+        self.expect_file(made, stage_file_bytes(SHEET_STAGES),
+                         f"the dropped {DROPPED_SHEET} becomes a stage file beside it")
+        self.plays("the dropped lesson")
+
+        # While a round runs, the lesson stays: a drop is passed over and the
+        # menu's first item is greyed, so Down first reaches the save.
+        ignored = os.path.join(os.path.dirname(sheet), IGNORED_SHEET)
+        with open(ignored, "wb") as f:
+            f.write(SHEETS[0][1])
+        xdnd.drop_files(self.d.display, self.window(CAPTION, MAIN_CLIENT)[0], at, [ignored])
+        self.click(self.main, centre(FIELD), button=3)
+        time.sleep(0.6)
+        self.keep("menu-in-round", self.d.screenshot())
+        self.key("Down", "Return")
+        found = self.window("^스프레드시트로 저장$", timeout=5)
+        self.c.expect(bool(found), "in a round the menu's 수업 파일 열기 is greyed",
+                      "Down and Enter open the save dialog",
+                      "no save dialog" + (" (the open dialog instead)"
+                                          if self.window("^수업 파일 열기$", timeout=0) else ""),
+                      {"menu-in-round": self.d.screenshot})
+        self.key("Escape")
+        made = os.path.splitext(ignored)[0] + ".wpx"
+        self.c.expect(not os.path.exists(made), "in a round a dropped CSV file opens nothing",
+                      f"no {os.path.basename(made)}", "made")
 
     def sheet_from_command_line(self, name, data, taken, made):
         """A CSV named on the command line becomes a stage file beside it and plays."""
