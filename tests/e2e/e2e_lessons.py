@@ -230,8 +230,22 @@ class Lessons:
         actual = read(path)
         if actual == expected:
             return self.c.expect(True, what, "", "")
-        seen = actual if isinstance(actual, str) else f"{len(actual)} bytes: {actual!r}"
-        return self.c.expect(False, what, f"{len(expected)} bytes: {expected!r}", seen, shots)
+        if isinstance(actual, str):
+            return self.c.expect(False, what, f"{len(expected)} bytes", actual, shots)
+        # The first line that differs, in bytes and as text.
+        want, got = expected.split(b"\r\n"), actual.split(b"\r\n")
+        line = next(i for i in range(max(len(want), len(got)))
+                    if i >= len(want) or i >= len(got) or want[i] != got[i])
+
+        def shown(lines):
+            if line >= len(lines):
+                return "(none)"
+            text = lines[line].decode("utf-8" if expected.startswith(UTF8_BOM) else "cp949",
+                                      errors="replace")
+            return f"{lines[line].hex(' ')} ({text})"
+        return self.c.expect(False, what,
+                             f"{len(expected)} bytes, CR LF line {line + 1}: {shown(want)}",
+                             f"{len(actual)} bytes, CR LF line {line + 1}: {shown(got)}", shots)
 
     def open_editor(self):
         self.click(self.main, centre(STAGE_BOX_3), button=3)
