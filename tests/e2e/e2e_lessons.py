@@ -2,8 +2,9 @@
 """End-to-end test of lessons as teachers make them, with the real program.
 
 On a private Xvfb, with real keys, pointer and X clipboard:
-- a word holding the stage file's separator is refused with a message, and
-  the editor and the stage file stay as they were;
+- a word the stage file cannot hold (its separator typed, a character code
+  page 949 lacks pasted) is refused with a message, and the editor and the
+  stage file stay as they were;
 - a spreadsheet row on the clipboard pastes into the editor's boxes, and the
   save writes it in code page 949;
 - the main window's menu saves the lesson as a CSV file through Qt's save
@@ -41,6 +42,9 @@ EDITOR_ANSWER = (36 + 166, 54 + 222, 247, 43)
 UTF8_BOM = b"\xef\xbb\xbf"
 HEADER = ["정답"] + [f"단어{i}" for i in range(1, 9)]
 
+# Words the stage file cannot hold: its separator, typed, and a character
+# that code page 949 lacks, pasted.
+REFUSED_WORDS = [("separator", "typed", "ab;cd"), ("not-in-cp949", "pasted", "café")]
 # A row as a spreadsheet puts it on the clipboard: ten cells, a line end after
 # them. The answer and eight words fill the boxes; the tenth cell is left out.
 PASTED_CELLS = ["봄", " 새싹 ", "꽃", "나비", "", "개나리", "", "", "진달래", "남는 칸"]
@@ -282,21 +286,27 @@ class Lessons:
         self.start_main()
         original = read(self.p.stage_file)
 
-        # A separator typed into a word is refused; nothing moves.
+        # A word the stage file cannot hold is refused; nothing moves.
         editor = self.open_editor()
-        self.click(editor, centre(EDITOR_WORD0))
-        self.key("ctrl+a", "BackSpace")
-        self.type("ab;cd")
-        self.click(editor, centre(EDITOR_SAVE))
-        self.message("refused-separator")
-        self.c.expect(self.editor_open(), "a word with ; is not saved: the editor stays open",
-                      "the editor's window", "gone", {"editor-gone": self.d.screenshot})
-        self.expect_file(self.p.stage_file, original,
-                         "a word with ; is not saved: the stage file is unchanged")
-
-        # A spreadsheet row pasted into the answer box fills it and the words.
         clipboard = Clipboard(self.d)
         try:
+            for name, how, word in REFUSED_WORDS:
+                self.click(editor, centre(EDITOR_WORD0))
+                self.key("ctrl+a", "BackSpace")
+                if how == "typed":
+                    self.type(word)
+                else:
+                    clipboard.put(word)
+                    self.key("ctrl+v")
+                self.click(editor, centre(EDITOR_SAVE))
+                self.message(f"refused-{name}")
+                self.c.expect(self.editor_open(),
+                              f"{word} {how} is not saved: the editor stays open",
+                              "the editor's window", "gone", {"editor-gone": self.d.screenshot})
+                self.expect_file(self.p.stage_file, original,
+                                 f"{word} {how} is not saved: the stage file is unchanged")
+
+            # A spreadsheet row pasted into the answer box fills it and the words.
             clipboard.put("\t".join(PASTED_CELLS) + "\r\n")
             self.click(editor, centre(EDITOR_ANSWER))
             self.key("ctrl+v")
