@@ -146,6 +146,7 @@ class Lessons:
         self.c = checks
         self.artifacts = artifacts
         self.main = None
+        self.main_window = None
 
     # ------------------------------------------------------------ helpers
 
@@ -204,6 +205,19 @@ class Lessons:
                       {f"{name}-stays": self.d.screenshot})
         return gone
 
+    def menu(self, name, *keys):
+        """The main window's menu, opened by a right press on the play field,
+        kept as a screenshot, then worked by the keys."""
+        self.click(self.main, centre(FIELD), button=3)
+        # The popup is the program's one window besides the main window.
+        shown = session.wait_for(lambda: [w for w in self.d.windows(
+            "--onlyvisible", "--classname", "^skyjump$") if w != self.main_window], 5)
+        self.c.require(bool(shown), "a right press on the play field opens the menu",
+                       "a popup window", "none", {f"no-{name}": self.d.screenshot})
+        time.sleep(0.3)  # mapped; let it paint
+        self.keep(name, self.d.screenshot())
+        self.key(*keys)
+
     def field_band(self):
         shot = self.d.screenshot()
         top, bottom = GROUND_BAND
@@ -216,6 +230,7 @@ class Lessons:
         self.c.require(bool(found), "the main window appears",
                        "a 1024 x 768 window captioned 새싹 점프",
                        f"none (exit status {self.p.proc.poll()})", {"no-main": self.d.screenshot})
+        self.main_window = found[0]
         self.main = found[1][:2]
         time.sleep(0.5)
 
@@ -325,10 +340,7 @@ class Lessons:
                          {"pasted": pasted})
 
         # The menu on the play field saves the lesson as a spreadsheet.
-        self.click(self.main, centre(FIELD), button=3)
-        time.sleep(0.6)
-        self.keep("menu", self.d.screenshot())
-        self.key("Down", "Down", "Return")
+        self.menu("menu", "Down", "Down", "Return")
         sheet = os.path.join(self.d.root, "sheets", "lesson copy.csv")
         os.makedirs(os.path.dirname(sheet))
         self.file_dialog("스프레드시트로 저장", sheet, "save")
@@ -363,8 +375,7 @@ class Lessons:
         with open(dropped, "wb") as f:
             f.write(SHEETS[0][1])
         at = (self.main[0] + centre(FIELD)[0], self.main[1] + centre(FIELD)[1])
-        outcome = xdnd.drop_files(self.d.display, self.window(CAPTION, MAIN_CLIENT)[0], at,
-                                  [dropped])
+        outcome = xdnd.drop_files(self.d.display, self.main_window, at, [dropped])
         self.c.expect(outcome == "finished", "the main window takes a dropped CSV file",
                       "the drop accepted and finished", outcome)
         made = os.path.splitext(dropped)[0] + ".wpx"
@@ -378,11 +389,8 @@ class Lessons:
         ignored = os.path.join(os.path.dirname(sheet), IGNORED_SHEET)
         with open(ignored, "wb") as f:
             f.write(SHEETS[0][1])
-        xdnd.drop_files(self.d.display, self.window(CAPTION, MAIN_CLIENT)[0], at, [ignored])
-        self.click(self.main, centre(FIELD), button=3)
-        time.sleep(0.6)
-        self.keep("menu-in-round", self.d.screenshot())
-        self.key("Down", "Return")
+        xdnd.drop_files(self.d.display, self.main_window, at, [ignored])
+        self.menu("menu-in-round", "Down", "Return")
         found = self.window("^스프레드시트로 저장$", timeout=5)
         self.c.expect(bool(found), "in a round the menu's 수업 파일 열기 is greyed",
                       "Down and Enter open the save dialog",
