@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-nanum qt6-translations-l10n
   # assets and tests
   lame sox
-  python3 imagemagick xvfb xauth xdotool x11-utils pulseaudio pulseaudio-utils
+  python3 imagemagick xvfb xauth xdotool xclip x11-utils pulseaudio pulseaudio-utils
   # the windows under real window managers, Korean typed through real input methods
   openbox xfwm4 mutter dbus-x11 ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
   clang libclang-rt-14-dev
