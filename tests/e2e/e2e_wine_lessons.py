@@ -16,8 +16,10 @@ fonts, as tests/e2e/e2e_wine.py does, and meets it as a teacher would:
   system's save dialog and writes the lesson as UTF-8 CSV with a BOM; Ctrl+O
   and that file's path in the open dialog give the same lesson back.
 - Korean Excel's plain "CSV" (code page 949) opens the same way where a .wpx
-  of its name exists already: the next free name is used and told, the
-  existing file is left alone, and the lesson plays.
+  of its name exists already: the next free name is used and told, and the
+  existing file is left alone. Then the UTF-8 spreadsheet, dragged as a file
+  manager drags it (XDND, which Wine turns into WM_DROPFILES) and dropped on
+  the main window, becomes the lesson, and the lesson plays.
 
 The first runs in the Korean locale (code page 949), the second in Wine's
 default one (1252). Screenshots of the menu, the dialogs and the messages
@@ -39,6 +41,7 @@ import e2e_program  # noqa: E402
 import e2e_wine  # noqa: E402
 import session  # noqa: E402
 import wine_session  # noqa: E402
+import xprobe  # noqa: E402
 from e2e_program import (EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0, END, FIELD,  # noqa: E402
                          MAIN_CLIENT, STAGE_BOX_3, STAGES, centre, cp949, stage_file_bytes)
 from e2e_wine import PROGRAM_TITLE, WineProgram, client_of  # noqa: E402
@@ -64,6 +67,7 @@ AUTUMN_ROWS = [
 PASTED_ROW = ["여름 방학", "바다", "  수박 ", "매미", "선풍기", "장마", "똠얌꿍", "아이스크림",
               "땀", "남는 칸"]
 SEMICOLON_WORD = "ab;cd"
+SPRING_SHEET = "봄 학기.csv"
 SAVED_SHEET_NAME = "lesson copy"
 MENU_AREA = (260, 110)  # below and right of the pointer, where the menu opens
 EDITED_STAGE = 2
@@ -275,6 +279,19 @@ class LessonScenario(e2e_wine.WineScenario):
         self.expect_file("the saved spreadsheet opens back into the same lesson", made,
                          lesson_bytes_now, {"reopened": self.d.screenshot})
 
+    def dropped_sheet(self):
+        """A spreadsheet dragged from a file manager and dropped on the field."""
+        sheet = os.path.join(self.p.folder, SPRING_SHEET)
+        x, y = self.main[0] + FIELD[0] + 200, self.main[1] + FIELD[1] + 200
+        with xprobe.wait_for_display(self.d.display) as display:
+            accepted, finished = xprobe.FileDrag(display, [sheet]).drop(self.main_window_id, x, y)
+        self.c.expect(accepted and finished, "the main window takes a spreadsheet dropped on it",
+                      "XdndStatus accepting it, then XdndFinished",
+                      f"accepted {accepted}, finished {finished}", {"drop": self.d.screenshot})
+        self.expect_file(f"the dropped {SPRING_SHEET} becomes its .wpx, byte for byte",
+                         os.path.splitext(sheet)[0] + ".wpx", lesson_bytes(SPRING_ROWS),
+                         {"dropped": self.d.screenshot})
+
     def end_program(self):
         self.click(self.main, centre(END))
         e2e_wine.expect_exit(self.c, self.d, self.p.proc, "END ends the program",
@@ -309,6 +326,7 @@ class LessonScenario(e2e_wine.WineScenario):
                          os.path.join(self.p.folder, "가을 (2).wpx"), lesson_bytes(AUTUMN_ROWS))
         self.c.expect(open(taken, "rb").read() == taken_bytes, "the existing 가을.wpx is untouched",
                       f"{len(taken_bytes)} bytes as written", "changed")
+        self.dropped_sheet()
         # It plays: the runner starts on the field.
         time.sleep(0.3)
         self.clean_field = self.field(self.d.screenshot())
