@@ -17,9 +17,10 @@ fonts, as tests/e2e/e2e_wine.py does, and meets it as a teacher would:
   and that file's path in the open dialog give the same lesson back.
 - Korean Excel's plain "CSV" (code page 949) opens the same way where a .wpx
   of its name exists already: the next free name is used and told, and the
-  existing file is left alone. Then the UTF-8 spreadsheet, dragged as a file
-  manager drags it (XDND, which Wine turns into WM_DROPFILES) and dropped on
-  the main window, becomes the lesson, and the lesson plays.
+  existing file is left alone. Spreadsheets dragged as a file manager drags
+  them (XDND, which Wine turns into WM_DROPFILES) and dropped on the main
+  window: one with a ";" in a cell opens nothing and the message names the
+  row and column; the UTF-8 one becomes the lesson, and the lesson plays.
 
 The first runs in the Korean locale (code page 949), the second in Wine's
 default one (1252). Screenshots of the menu, the dialogs and the messages
@@ -68,6 +69,9 @@ PASTED_ROW = ["여름 방학", "바다", "  수박 ", "매미", "선풍기", "�
               "땀", "남는 칸"]
 SEMICOLON_WORD = "ab;cd"
 SPRING_SHEET = "봄 학기.csv"
+# A spreadsheet whose second row's third cell (C) holds the stage file's separator.
+BAD_SHEET = "틀린 수업.csv"
+BAD_ROWS = [["봄", "개나리"], ["비", "우산", "a;b"]]
 SAVED_SHEET_NAME = "lesson copy"
 MENU_AREA = (260, 110)  # below and right of the pointer, where the menu opens
 EDITED_STAGE = 2
@@ -279,18 +283,29 @@ class LessonScenario(e2e_wine.WineScenario):
         self.expect_file("the saved spreadsheet opens back into the same lesson", made,
                          lesson_bytes_now, {"reopened": self.d.screenshot})
 
-    def dropped_sheet(self):
-        """A spreadsheet dragged from a file manager and dropped on the field."""
-        sheet = os.path.join(self.p.folder, SPRING_SHEET)
+    def drop(self, name):
+        """A file dragged from a file manager and dropped on the play field."""
+        sheet = os.path.join(self.p.folder, name)
         x, y = self.main[0] + FIELD[0] + 200, self.main[1] + FIELD[1] + 200
         with xprobe.wait_for_display(self.d.display) as display:
             accepted, finished = xprobe.FileDrag(display, [sheet]).drop(self.main_window_id, x, y)
-        self.c.expect(accepted and finished, "the main window takes a spreadsheet dropped on it",
+        self.c.expect(accepted and finished, f"the main window takes {name} dropped on it",
                       "XdndStatus accepting it, then XdndFinished",
                       f"accepted {accepted}, finished {finished}", {"drop": self.d.screenshot})
-        self.expect_file(f"the dropped {SPRING_SHEET} becomes its .wpx, byte for byte",
-                         os.path.splitext(sheet)[0] + ".wpx", lesson_bytes(SPRING_ROWS),
-                         {"dropped": self.d.screenshot})
+        return os.path.splitext(sheet)[0] + ".wpx"
+
+    def dropped_sheets(self):
+        """A spreadsheet with an error opens nothing and says where; a good one
+        becomes the lesson."""
+        before = set(self.main_windows())
+        made = self.drop(BAD_SHEET)
+        self.message(f"the dropped {BAD_SHEET} opens nothing and names its first bad cell",
+                     "bad-sheet-message", before)
+        self.c.expect(not os.path.exists(made), f"no .wpx is made of {BAD_SHEET}",
+                      "no such file", "made")
+        made = self.drop(SPRING_SHEET)
+        self.expect_file(f"the dropped {SPRING_SHEET} becomes its .wpx, byte for byte", made,
+                         lesson_bytes(SPRING_ROWS), {"dropped": self.d.screenshot})
 
     def end_program(self):
         self.click(self.main, centre(END))
@@ -326,7 +341,7 @@ class LessonScenario(e2e_wine.WineScenario):
                          os.path.join(self.p.folder, "가을 (2).wpx"), lesson_bytes(AUTUMN_ROWS))
         self.c.expect(open(taken, "rb").read() == taken_bytes, "the existing 가을.wpx is untouched",
                       f"{len(taken_bytes)} bytes as written", "changed")
-        self.dropped_sheet()
+        self.dropped_sheets()
         # It plays: the runner starts on the field.
         time.sleep(0.3)
         self.clean_field = self.field(self.d.screenshot())
@@ -335,12 +350,14 @@ class LessonScenario(e2e_wine.WineScenario):
 
 
 def write_fixtures(folder):
-    """The two spreadsheets, as Excel writes them, in the application folder."""
+    """The spreadsheets, two as Excel writes them, in the application folder."""
     utf8 = b"\xef\xbb\xbf" + csv_text([HEADER] + SPRING_ROWS).encode("utf-8")
     with open(os.path.join(folder, "봄 학기.csv"), "wb") as f:
         f.write(utf8)
     with open(os.path.join(folder, "가을.csv"), "wb") as f:
         f.write(cp949(csv_text([HEADER] + AUTUMN_ROWS)))
+    with open(os.path.join(folder, BAD_SHEET), "wb") as f:
+        f.write(csv_text(BAD_ROWS).encode("utf-8"))
 
 
 CASES = [
