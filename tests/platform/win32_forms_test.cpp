@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,8 +254,18 @@ void putOnClipboard(HWND owner, const std::wstring& text) {
     CloseClipboard();
 }
 
-// WM_PASTE is what the box's menu sends, and Ctrl+V (the character 0x16)
-// becomes it inside the system's edit control.
+// Holds Shift down for the keys the thread reads from now on, or lets it go.
+void holdShift(bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// The three ways a user pastes: the box's menu sends WM_PASTE, Ctrl+V (the
+// character 0x16) becomes it inside the system's edit control, and
+// Shift+Insert, which Wine's edit control pastes by itself unless the box
+// makes it WM_PASTE too.
 TEST_F(Win32Forms, APasteIntoATextBoxIsOfferedToItsHandlerFirst) {
     PasteForm paste;
     paste.Show();
@@ -270,22 +281,36 @@ TEST_F(Win32Forms, APasteIntoATextBoxIsOfferedToItsHandlerFirst) {
         {"a cell: the box pastes it", L"사과", u"사과"},
         {"a row: the handler takes it", L"사과\t배", u""},
     };
-    for (const bool byKey : {false, true}) {
+    struct Way {
+        const char* name;
+        std::function<void()> paste;
+    };
+    const Way ways[] = {
+        {"WM_PASTE", [&] { SendMessageW(edit, WM_PASTE, 0, 0); }},
+        {"Ctrl+V", [&] { SendMessageW(edit, WM_CHAR, 0x16, 0); }},
+        {"Shift+Insert",
+         [&] {
+             holdShift(true);
+             SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 0);
+             holdShift(false);
+         }},
+    };
+    for (const Way& way : ways) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.how) + (byKey ? ", by Ctrl+V" : ", by WM_PASTE"));
+            SCOPED_TRACE(std::string(c.how) + ", by " + way.name);
             paste.box->setText(u"");
             paste.offered.clear();
             putOnClipboard(edit, c.clipboard);
-            if (byKey) {
-                SendMessageW(edit, WM_CHAR, 0x16, 0);
-            } else {
-                SendMessageW(edit, WM_PASTE, 0, 0);
-            }
+            way.paste();
             ASSERT_EQ(paste.offered.size(), 1u);
             EXPECT_EQ(paste.offered[0], tk::Text(c.clipboard.begin(), c.clipboard.end()));
             EXPECT_EQ(paste.box->text(), c.boxAfter);
         }
     }
+    // Insert alone is no paste.
+    paste.offered.clear();
+    SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 0);
+    EXPECT_TRUE(paste.offered.empty());
     paste.Unload();
 }
 
