@@ -8,10 +8,11 @@ fonts, as tests/e2e/e2e_wine.py does, and meets it as a teacher would:
   on the command line opens as the lesson: its .wpx, made beside it, holds
   exactly the stage file the rows make. In its stage editor, "ab;cd" typed
   into the first word box is refused with a message, the editor stays open
-  and the file keeps every byte. A spreadsheet row with tabs put on the X
-  clipboard (Wine hands it to Windows) and pasted with Ctrl+V into the
-  answer box fills the answer and the eight words; the cell left over is
-  told; the save writes exactly that line. A right press on the play field
+  and the file keeps every byte. Spreadsheet rows with tabs put on the X
+  clipboard (Wine hands it to Windows) and pasted into the last word box by
+  Shift+Insert and by the box's own menu tell what was left out; one pasted
+  with Ctrl+V into the answer box fills the answer and the eight words, the
+  cell left over is told, and the save writes exactly that line. A right press on the play field
   shows the main window's menu; "스프레드시트로 저장…" asks for a name in the
   system's save dialog and writes the lesson as UTF-8 CSV with a BOM; Ctrl+O
   and that file's path in the open dialog give the same lesson back.
@@ -47,8 +48,9 @@ from e2e_program import (EDITOR_CLIENT, EDITOR_SAVE, EDITOR_WORD0, END, FIELD,  
                          MAIN_CLIENT, STAGE_BOX_3, STAGES, centre, cp949, stage_file_bytes)
 from e2e_wine import PROGRAM_TITLE, WineProgram, client_of  # noqa: E402
 
-# The editor's answer box (Text1), in its client area.
+# The editor's answer box (Text1) and last word box, in its client area.
 EDITOR_ANSWER = (36 + 166, 54 + 222, 247, 43)
+EDITOR_WORD7 = (36 + 226, 54 + 156, 187, 29)
 # Typing ASCII needs no change of the keyboard map: Wine keeps up quickly.
 ASCII_TYPING_DELAY_MS = 40
 HEADER = ["정답"] + [f"단어{i}" for i in range(1, 9)]
@@ -202,17 +204,34 @@ class LessonScenario(e2e_wine.WineScenario):
                       "the refused save leaves the lesson's file as it was",
                       f"{len(before_bytes)} bytes unchanged", "changed")
 
-    def pasted_row(self, caption, editor, lesson, stage_rows):
-        clipboard = Clipboard(self.d, "\t".join(PASTED_ROW) + "\r\n")
+    def paste(self, editor, how, box, text, shot_name):
+        """Puts text on the X clipboard and pastes it into a box of the
+        editor; a message must tell what was left out."""
+        clipboard = Clipboard(self.d, text)
         try:
             time.sleep(0.3)
-            self.click(editor, centre(EDITOR_ANSWER))
+            self.click(editor, centre(box))
             before = set(self.window_named(PROGRAM_TITLE))
-            self.d.xdotool("key", "--clearmodifiers", "ctrl+v")
-            self.message("a pasted row with a cell too many tells what was left out",
-                         "paste-message", before)
+            if how == "the box's menu":
+                # The system's edit menu; P is its paste item's key.
+                self.click(editor, centre(box), button=3)
+                time.sleep(0.5)
+                self.d.xdotool("key", "p")
+            else:
+                self.d.xdotool("key", "--clearmodifiers", how)
+            self.message(f"a row pasted by {how} with cells left over tells so", shot_name,
+                         before)
         finally:
             clipboard.stop()
+
+    def pasted_row(self, caption, editor, lesson, stage_rows):
+        # Into the last word box, where one cell fits.
+        self.paste(editor, "shift+Insert", EDITOR_WORD7, "사과\t배\r\n감\r\n",
+                   "paste-rows-message")
+        self.paste(editor, "the box's menu", EDITOR_WORD7, "포도\t귤", "paste-menu-message")
+        # Into the answer box, the first in the file's order.
+        self.paste(editor, "ctrl+v", EDITOR_ANSWER, "\t".join(PASTED_ROW) + "\r\n",
+                   "paste-message")
         time.sleep(0.3)
         pasted = self.d.screenshot()
         self.keep("editor-pasted", pasted.crop(*editor, *EDITOR_CLIENT))
