@@ -283,7 +283,7 @@ TEST_F(ImportLesson, ASheetWithAnErrorOrNoFileMakesNothing) {
     EXPECT_EQ(bad.messages[0], u"봄.csv: 1행 A열에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론)");
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / u"봄.wpx"));
 
-    const LessonImport missing = importLessonSheet(dir_.path() / "없음.csv", system());
+    const LessonImport missing = importLessonSheet(dir_.path() / u"없음.csv", system());
     EXPECT_FALSE(missing.stageFile);
     EXPECT_EQ(missing.messages, std::vector<std::u16string>{u"없음.csv: 파일을 읽을 수 없습니다"});
 }
