@@ -5,11 +5,15 @@
 # were given, the end-to-end test under Wine on a private Xvfb, in both
 # locales (tests/e2e/e2e_wine.py): the game when build-win64/app/skyjump.exe
 # exists, otherwise the harness's own mechanics on the timer benchmark's
-# window. Then the installer (tests/e2e/e2e_wine_installer.py): installed
-# silently and through its pages, the installed game started, upgraded and
-# uninstalled, in a prefix of its own. Needs no display and no terminal, runs
-# as root, and leaves no Wine process behind. Failing screenshots go to
-# build-win64/e2e-artifacts/, the installer's pages to
+# window. With the game, the lessons a teacher makes
+# (tests/e2e/e2e_wine_lessons.py): spreadsheets of both Excel kinds opened
+# from the command line, a refused ";", a row pasted through the clipboard,
+# the main window's menu and the file dialogs. Then the installer
+# (tests/e2e/e2e_wine_installer.py): installed silently and through its
+# pages, the installed game started, upgraded and uninstalled, in a prefix of
+# its own. Needs no display and no terminal, runs as root, and leaves no Wine
+# process behind. Failing screenshots go to build-win64/e2e-artifacts/ and
+# build-win64/e2e-lessons-artifacts/, the installer's pages to
 # build-win64/installer-artifacts/.
 # Extra arguments go to ctest (for example -R data), and skip the end-to-end test.
 set -euo pipefail
@@ -112,7 +116,7 @@ stop_wineserver
 # run_e2e: the program on a private desktop under Wine, in both locales.
 run_e2e() {
   source "$ROOT/scripts/install-missing.sh"
-  install_missing python3 imagemagick xvfb xdotool x11-utils pulseaudio pulseaudio-utils
+  install_missing python3 imagemagick xvfb xdotool x11-utils pulseaudio pulseaudio-utils xclip
   local args=()
   if [[ ! -f $BUILD_DIR/app/skyjump.exe ]]; then
     echo "no $BUILD_DIR/app/skyjump.exe: the harness runs on the timer benchmark's window"
@@ -123,6 +127,10 @@ run_e2e() {
   fi
   echo "== end-to-end under Wine"
   python3 tests/e2e/e2e_wine.py "${args[@]}" </dev/null || failed+=("end-to-end")
+  if [[ -f $BUILD_DIR/app/skyjump.exe ]]; then
+    echo "== lessons end to end under Wine"
+    python3 tests/e2e/e2e_wine_lessons.py </dev/null || failed+=("lessons end-to-end")
+  fi
 }
 # run_forms: the tests of real Windows forms, which skip without windows:
 # Wine makes windows only on an X server, so they run again on a private one.

@@ -79,6 +79,21 @@ class WineSession:
         self._quiet(WINESERVER, "-w")
         open(marker, "w").close()
 
+    def _unlink_profile_folders(self):
+        """Wine links the profile's Desktop, Documents and the like to the
+        folders of the HOME the prefix was made under. Each desktop here has
+        a HOME of its own that goes with it, and the shell (the file dialogs
+        among it) cannot show a folder linked to nowhere: real folders
+        inside the prefix instead, as a Windows profile has."""
+        users = os.path.join(self.prefix, "drive_c", "users")
+        for user in os.listdir(users) if os.path.isdir(users) else []:
+            profile = os.path.join(users, user)
+            for name in os.listdir(profile):
+                path = os.path.join(profile, name)
+                if os.path.islink(path):
+                    os.remove(path)
+                    os.makedirs(path)
+
     def _write_fonts_config(self):
         if not self.fonts_config:
             return
@@ -114,6 +129,7 @@ class WineSession:
         self._make_locale()
         self._write_fonts_config()
         self._make_prefix()
+        self._unlink_profile_folders()
         self._quiet(WINESERVER, "-p")
         self._quiet(WINE, "wineboot")
         return self

@@ -3,6 +3,7 @@
 Used where a child process is too slow: grabbing a region of the screen in a few
 milliseconds while the runner is in the air, and watching windows being mapped
 and repainted (MapNotify and DAMAGE events) to time the program from outside.
+And where no tool does it: dragging files onto a window as a file manager does.
 """
 
 import ctypes
@@ -104,6 +105,14 @@ _x11.XGetWindowProperty.argtypes = [
     ctypes.POINTER(ctypes.c_void_p)]
 _x11.XFree.argtypes = [ctypes.c_void_p]
 _x11.XSetErrorHandler.restype = ctypes.c_void_p
+_x11.XCreateSimpleWindow.restype = _Window
+_x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, _Window] + [ctypes.c_int] * 4 + \
+    [ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+_x11.XSendEvent.argtypes = [ctypes.c_void_p, _Window, ctypes.c_int, ctypes.c_long,
+                            ctypes.c_void_p]
+_x11.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, _Window, ctypes.c_ulong]
+_x11.XChangeProperty.argtypes = [ctypes.c_void_p, _Window, ctypes.c_ulong, ctypes.c_ulong,
+                                 ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
 
 # A window may be gone between its event and a query about it: ignore X errors.
 _ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -256,6 +265,119 @@ class Display:
             server_ms = ctypes.c_ulong.from_buffer(buf, 56).value
             return Event("damage", drawable, at, (x, y, w, h), server_ms)
         return None
+
+
+# Event types and the protocol version of the drag-and-drop source; its
+# fields lie at their offsets in a 64-bit XEvent.
+_CLIENT_MESSAGE = 33
+_SELECTION_REQUEST = 30
+_SELECTION_NOTIFY = 31
+_PROP_MODE_REPLACE = 0
+_XDND_VERSION = 5
+
+
+def _put_long(buf, offset, value):
+    ctypes.c_ulong.from_buffer(buf, offset).value = value & 0xFFFFFFFFFFFFFFFF
+
+
+def _get_long(buf, offset):
+    return ctypes.c_ulong.from_buffer(buf, offset).value
+
+
+class FileDrag:
+    """A file manager's drag of files onto a window, by the XDND protocol:
+    the source offers text/uri-list, moves over the target, drops, and
+    answers the target's request for the list."""
+
+    def __init__(self, display, files):
+        self.x = display
+        dpy = display._dpy
+        self.source = _x11.XCreateSimpleWindow(dpy, display.root, 0, 0, 1, 1, 0, 0, 0)
+        self.atoms = {name: _x11.XInternAtom(dpy, name.encode(), 0) for name in (
+            "XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndDrop", "XdndFinished",
+            "XdndSelection", "XdndActionCopy", "text/uri-list")}
+        self.uris = "".join("file://" + _uri_path(f) + "\r\n" for f in files).encode()
+
+    def _send(self, target, name, *values):
+        buf = ctypes.create_string_buffer(192)
+        ctypes.c_int.from_buffer(buf, 0).value = _CLIENT_MESSAGE
+        _put_long(buf, 32, target)
+        _put_long(buf, 40, self.atoms[name])
+        ctypes.c_int.from_buffer(buf, 48).value = 32
+        for i, value in enumerate(values):
+            _put_long(buf, 56 + 8 * i, value)
+        _x11.XSendEvent(self.x._dpy, target, 0, 0, buf)
+        _x11.XFlush(self.x._dpy)
+
+    def _next_event(self, timeout):
+        """The next event for this client, or None after timeout seconds."""
+        buf = ctypes.create_string_buffer(192)
+        fd = _x11.XConnectionNumber(self.x._dpy)
+        deadline = time.monotonic() + timeout
+        while not _x11.XPending(self.x._dpy):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            select.select([fd], [], [], left)
+        _x11.XNextEvent(self.x._dpy, buf)
+        return buf
+
+    def _answer(self, request):
+        """Gives the list of files to a SelectionRequest."""
+        requestor, selection = _get_long(request, 40), _get_long(request, 48)
+        target, prop, stamp = _get_long(request, 56), _get_long(request, 64), \
+            _get_long(request, 72)
+        if target == self.atoms["text/uri-list"]:
+            _x11.XChangeProperty(self.x._dpy, requestor, prop, target, 8, _PROP_MODE_REPLACE,
+                                 self.uris, len(self.uris))
+        else:
+            prop = 0
+        notify = ctypes.create_string_buffer(192)
+        ctypes.c_int.from_buffer(notify, 0).value = _SELECTION_NOTIFY
+        for offset, value in ((32, requestor), (40, selection), (48, target), (56, prop),
+                              (64, stamp)):
+            _put_long(notify, offset, value)
+        _x11.XSendEvent(self.x._dpy, requestor, 0, 0, notify)
+        _x11.XFlush(self.x._dpy)
+
+    def drop(self, target, x, y, timeout=5.0):
+        """Drags the files onto target at root point (x, y) and drops them.
+        (accepted, finished): whether the target said it takes them, and
+        whether it said it is done with the drop."""
+        dpy = self.x._dpy
+        _x11.XSetSelectionOwner(dpy, self.atoms["XdndSelection"], self.source, 0)
+        self._send(target, "XdndEnter", self.source, _XDND_VERSION << 24,
+                   self.atoms["text/uri-list"])
+        self._send(target, "XdndPosition", self.source, 0, (x << 16) | y, 0,
+                   self.atoms["XdndActionCopy"])
+        accepted = finished = False
+        dropped = False
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and not finished:
+            event = self._next_event(deadline - time.monotonic())
+            if event is None:
+                break
+            kind = ctypes.c_int.from_buffer(event, 0).value
+            if kind == _SELECTION_REQUEST:
+                self._answer(event)
+            elif kind == _CLIENT_MESSAGE:
+                message = _get_long(event, 40)
+                if message == self.atoms["XdndStatus"] and not dropped:
+                    accepted = bool(_get_long(event, 64) & 1)
+                    if not accepted:
+                        break
+                    self._send(target, "XdndDrop", self.source, 0, 0)
+                    dropped = True
+                elif message == self.atoms["XdndFinished"]:
+                    finished = True
+        return accepted, finished
+
+
+def _uri_path(path):
+    """A path as a file URI writes it: UTF-8, everything but the unreserved
+    characters and "/" percent-encoded."""
+    import urllib.parse  # only here: only the drag source needs it
+    return urllib.parse.quote(os.path.abspath(path), safe="/")
 
 
 def wait_for_display(name, timeout=10.0):

@@ -3,8 +3,14 @@
 // an X server the system makes none, and these cases are skipped.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shlobj.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolkit/application.h"
@@ -32,13 +38,17 @@ class ProbeForm : public tk::Form {
     int ticks = 0;
     tk::Size size{200, 100};
     bool fullScreenAllowed = false;
+    bool acceptsDrops = false;
     std::vector<tk::Key> keys;
+    int contextMenus = 0;
+    std::vector<std::vector<std::filesystem::path>> drops;
 
   protected:
     void Design() override {
         ++designs;
         setClientSize(size.width, size.height);
         setFullScreenAllowed(fullScreenAllowed);
+        setAcceptsDroppedFiles(acceptsDrops);
         setBackColor(kBack);
         tk::Container& c = client();
         tk::Label& label = c.addLabel(tk::Rect(0, 0, 100, 100));
@@ -59,6 +69,10 @@ class ProbeForm : public tk::Form {
     }
 
     void Form_KeyDown(tk::Key key) override { keys.push_back(key); }
+    void Form_ContextMenu() override { ++contextMenus; }
+    void Form_FilesDropped(const std::vector<std::filesystem::path>& files) override {
+        drops.push_back(files);
+    }
 
     // A 32 x 32 pointer: a black square with a white middle.
     static tk::CursorShape handShape() {
@@ -142,6 +156,162 @@ TEST_F(Win32Forms, ClicksReachTheFrontmostControl) {
     SendMessageW(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
     EXPECT_EQ(form->clicks, 1);
     EXPECT_EQ(form->presses.size(), 2u);
+}
+
+// A right press opens the form's menu wherever no label takes the press
+// itself: on the background and on a picture box, not on a label that
+// hears its presses.
+TEST_F(Win32Forms, ARightPressThatNoLabelTakesOpensTheFormsMenu) {
+    form->Show();
+    struct Case {
+        const char* where;
+        int x, y;
+        int menus;    // Form_ContextMenu calls it makes
+        int presses;  // mouse-down events the label hears
+    };
+    const Case cases[] = {
+        {"the background", 120, 50, 1, 0},
+        {"a picture box", 170, 50, 1, 0},
+        {"a label with a press handler", 30, 40, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const int menus = form->contextMenus;
+        const std::size_t presses = form->presses.size();
+        SendMessageW(hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(c.x, c.y));
+        EXPECT_EQ(form->contextMenus - menus, c.menus);
+        EXPECT_EQ(form->presses.size() - presses, std::size_t(c.presses));
+    }
+    // A left press is no menu.
+    SendMessageW(hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 50));
+    SendMessageW(hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(120, 50));
+    EXPECT_EQ(form->contextMenus, 2);
+}
+
+// A drop as the shell sends it: WM_DROPFILES with an HDROP, a DROPFILES
+// header and the wide names, each ended by a NUL, the list by another.
+HDROP droppedFiles(const std::vector<std::wstring>& names) {
+    std::wstring list;
+    for (const std::wstring& name : names) list += name + L'\0';
+    list += L'\0';
+    const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return HDROP(memory);
+}
+
+TEST_F(Win32Forms, FilesDroppedOntoAFormThatAcceptsThemReachItWhileEnabled) {
+    form->acceptsDrops = true;
+    form->Show();
+    EXPECT_NE(DWORD(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)) & WS_EX_ACCEPTFILES, 0u);
+    const std::vector<std::wstring> names{L"C:\\수업\\봄 학기.csv", L"C:\\수업\\FF.wpx"};
+    PostMessageW(hwnd(), WM_DROPFILES, WPARAM(droppedFiles(names)), 0);
+    app->doEvents();
+    ASSERT_EQ(form->drops.size(), 1u);
+    EXPECT_EQ(form->drops[0], (std::vector<std::filesystem::path>{names[0], names[1]}));
+    // A disabled window (the editor is open) takes no drop.
+    form->setEnabled(false);
+    PostMessageW(hwnd(), WM_DROPFILES, WPARAM(droppedFiles(names)), 0);
+    app->doEvents();
+    EXPECT_EQ(form->drops.size(), 1u);
+}
+
+TEST_F(Win32Forms, AFormThatTakesNoDropsSaysSoToTheSystem) {
+    form->Show();
+    EXPECT_EQ(DWORD(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE)) & WS_EX_ACCEPTFILES, 0u);
+}
+
+// A text box whose paste handler takes text with a tab and leaves the rest
+// to the box.
+class PasteForm : public tk::Form {
+  public:
+    tk::TextBox* box = nullptr;
+    std::vector<tk::Text> offered;
+
+  protected:
+    void Design() override {
+        setClientSize(200, 60);
+        box = &client().addTextBox(tk::Rect(10, 10, 180, 30));
+        box->onPaste([this](const tk::Text& text) {
+            offered.push_back(text);
+            return text.find(u'\t') != tk::Text::npos;
+        });
+    }
+};
+
+void putOnClipboard(HWND owner, const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+// Holds Shift down for the keys the thread reads from now on, or lets it go.
+void holdShift(bool down) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// The three ways a user pastes: the box's menu sends WM_PASTE, Ctrl+V (the
+// character 0x16) becomes it inside the system's edit control, and
+// Shift+Insert, which Wine's edit control pastes by itself unless the box
+// makes it WM_PASTE too.
+TEST_F(Win32Forms, APasteIntoATextBoxIsOfferedToItsHandlerFirst) {
+    PasteForm paste;
+    paste.Show();
+    const HWND edit = FindWindowExW(static_cast<HWND>(paste.native()), nullptr, L"EDIT", nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetFocus(edit);
+    struct Case {
+        const char* how;
+        std::wstring clipboard;
+        tk::Text boxAfter;  // the box starts empty
+    };
+    const Case cases[] = {
+        {"a cell: the box pastes it", L"사과", u"사과"},
+        {"a row: the handler takes it", L"사과\t배", u""},
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> paste;
+    };
+    const Way ways[] = {
+        {"WM_PASTE", [&] { SendMessageW(edit, WM_PASTE, 0, 0); }},
+        {"Ctrl+V", [&] { SendMessageW(edit, WM_CHAR, 0x16, 0); }},
+        {"Shift+Insert",
+         [&] {
+             holdShift(true);
+             SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 0);
+             holdShift(false);
+         }},
+    };
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.how) + ", by " + way.name);
+            paste.box->setText(u"");
+            paste.offered.clear();
+            putOnClipboard(edit, c.clipboard);
+            way.paste();
+            ASSERT_EQ(paste.offered.size(), 1u);
+            EXPECT_EQ(paste.offered[0], tk::Text(c.clipboard.begin(), c.clipboard.end()));
+            EXPECT_EQ(paste.box->text(), c.boxAfter);
+        }
+    }
+    // Insert alone is no paste.
+    paste.offered.clear();
+    SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 0);
+    EXPECT_TRUE(paste.offered.empty());
+    paste.Unload();
 }
 
 TEST_F(Win32Forms, TheLabelsPointerShowsOverItAndTheArrowElsewhere) {
@@ -325,6 +495,35 @@ TEST_F(Win32Forms, F11IsAKeyLikeAnyOtherWhereFullScreenIsNotAllowed) {
     SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);
     EXPECT_FALSE(form->isFullScreen());
     EXPECT_EQ(form->keys, std::vector<tk::Key>{tk::Key::F11});
+}
+
+// The form's own shortcuts are O and E with Ctrl alone; with another
+// modifier, or none, they are keys like any other.
+TEST_F(Win32Forms, CtrlOAndCtrlEAreTheFormsShortcutsOnlyWithCtrlAlone) {
+    form->Show();
+    struct Case {
+        WPARAM key;
+        bool ctrl, shift;
+        tk::Key heard;
+    };
+    const Case cases[] = {
+        {'O', true, false, tk::Key::CtrlO},  {'E', true, false, tk::Key::CtrlE},
+        {'O', false, false, tk::Key::Other}, {'E', true, true, tk::Key::Other},
+        {'S', true, false, tk::Key::Other},
+    };
+    BYTE keys[256];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = c.ctrl ? 0x80 : 0;
+        keys[VK_SHIFT] = c.shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        form->keys.clear();
+        SendMessageW(hwnd(), WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(form->keys, std::vector<tk::Key>{c.heard});
+    }
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
 }
 
 TEST_F(Win32Forms, UnloadFromItsOwnHandlerAndShowAfresh) {

@@ -71,10 +71,21 @@ std::optional<Text> clipboardText(HWND owner) {
     return text;
 }
 
+// Shift+Insert with no other modifier: the older paste key.
+bool isShiftInsert(UINT message, WPARAM wParam) {
+    return message == WM_KEYDOWN && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 &&
+           GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
 // A text box's own window procedure in front of the system's: WM_PASTE is
-// what Ctrl+V, Shift+Insert and the box's menu all send.
+// what Ctrl+V and the box's menu send. Wine's edit control pastes
+// Shift+Insert by itself, without the message: the box sends it instead.
 LRESULT CALLBACK textBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                              DWORD_PTR data) {
+    if (isShiftInsert(message, wParam)) {
+        SendMessageW(hwnd, WM_PASTE, 0, 0);
+        return 0;
+    }
     if (message == WM_PASTE) {
         const Node& node = *reinterpret_cast<const Node*>(data);
         const bool readOnly = (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) != 0;
