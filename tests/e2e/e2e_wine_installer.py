@@ -529,6 +529,12 @@ def run(args, checks):
             after = user_files(prefix)
             own_relative = os.path.relpath(prefix.own_stage_file, prefix.user_root)
             expected = {own_relative, os.path.dirname(own_relative)}
+            # %LOCALAPPDATA%\Programs is the per-user programs folder that every
+            # such installer shares, so an uninstall leaves it, even when the
+            # install was the one that made it (a new prefix has none).
+            programs = os.path.relpath(os.path.dirname(prefix.install_dir), prefix.user_root)
+            if programs not in before:
+                after.discard(programs)
             checks.expect(after - before == expected and before - after == set(),
                           "after the uninstall only the user's stage file is left",
                           f"new since before the install: {sorted(expected)}",
