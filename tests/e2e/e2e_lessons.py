@@ -439,10 +439,7 @@ def main():
     args = parser.parse_args()
 
     checks = e2e_program.begin(args.artifacts)
-    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "xclip", "iconv"):
-        session.tool(name)
-    session.tool("convert-im6.q16", "convert")
-    session.tool("import-im6.q16", "import")
+    session.require_desktop_tools("xclip")
 
     runs = [("the stage editor and the menu", lambda lessons: lessons.editor_and_menu())]
     for sheet in SHEETS:

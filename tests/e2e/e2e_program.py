@@ -595,10 +595,7 @@ def main():
     args = parser.parse_args()
 
     checks = begin(args.artifacts)
-    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "iconv"):
-        session.tool(name)
-    session.tool("convert-im6.q16", "convert")
-    session.tool("import-im6.q16", "import")
+    session.require_desktop_tools()
 
     with session.Desktop() as desktop:
         program = Program(desktop, args.app_dir, desktop.root)

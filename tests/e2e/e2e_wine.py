@@ -603,10 +603,7 @@ def main():
     if not os.path.isfile(exe):
         print(f"no {exe}: nothing to test", file=sys.stderr)
         return 1
-    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "iconv"):
-        session.tool(name)
-    session.tool("convert-im6.q16", "convert")
-    session.tool("import-im6.q16", "import")
+    session.require_desktop_tools()
 
     checks = e2e_program.begin(args.artifacts)
     locales = ["default", "korean"] if args.locale == "both" else [args.locale]

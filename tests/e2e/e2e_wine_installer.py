@@ -68,16 +68,8 @@ OLDER_VERSION = "0.9"
 WIZARD_SIDE = (20, 60, 150, 250)
 
 
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return None
-
-
-def describe(data):
-    return "no file" if data is None else f"{len(data)} bytes"
+read = session.read_bytes
+describe = session.describe_bytes
 
 
 def files_below(folder):
@@ -563,10 +555,7 @@ def main():
     if not os.path.isfile(args.installer):
         print(f"no {args.installer}: nothing to test", file=sys.stderr)
         return 1
-    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "iconv"):
-        session.tool(name)
-    session.tool("convert-im6.q16", "convert")
-    session.tool("import-im6.q16", "import")
+    session.require_desktop_tools()
     checks = e2e_program.begin(args.artifacts)
     run(args, checks)
     return e2e_program.summary(checks)

@@ -35,6 +35,28 @@ def tool(*names):
     raise RuntimeError(f"missing program: {' or '.join(names)} (install its Debian package)")
 
 
+def require_desktop_tools(*extra):
+    """Fails early, naming the package to install, when a program the tests drive a
+    desktop with is missing: the X server, sound, input, screenshots, and extra."""
+    for name in ("Xvfb", "pulseaudio", "pactl", "xdotool", "iconv") + extra:
+        tool(name)
+    tool("convert-im6.q16", "convert")
+    tool("import-im6.q16", "import")
+
+
+def read_bytes(path):
+    """A file's bytes, or None when it cannot be read."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def describe_bytes(data):
+    return "no file" if data is None else f"{len(data)} bytes"
+
+
 def _imagemagick(name):
     # The versioned name is always ImageMagick itself, whatever else sits on PATH.
     return tool(f"{name}-im6.q16", f"{name}-im6", name)

@@ -133,16 +133,8 @@ class Round(e2e_program.Scenario):
         self.main_window()
 
 
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return None
-
-
-def describe(data):
-    return "no file" if data is None else f"{len(data)} bytes"
+read = session.read_bytes
+describe = session.describe_bytes
 
 
 def first_round(desktop, checks, pictures, user, work, home, env, own, shipped, installed):
