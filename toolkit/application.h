@@ -4,6 +4,7 @@
 // unloads.
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "toolkit/font.h"
@@ -12,6 +13,8 @@
 namespace tk {
 
 class Form;
+class FontLibrary;
+struct TextStyle;
 
 class Application {
   public:
@@ -60,6 +63,12 @@ class Application {
     void setFaceRule(const Text& face, const FaceRule& rule);
     const FaceRule* faceRule(const Text& face) const;
 
+    // The fonts the toolkit draws its texts with: the registered files, and
+    // the system's files for the families the face rules name.
+    FontLibrary& fonts();
+    // The faces a designed font is drawn with at pixelSize device pixels.
+    TextStyle textStyle(const Font& font, double pixelSize);
+
     // Loaded-form accounting, called by Form: when the count drops to zero
     // inside exec(), exec() returns 0.
     void formLoaded(Form* form);
@@ -72,6 +81,8 @@ class Application {
 
   private:
     std::unique_ptr<Native> native_;
+    std::shared_ptr<FontLibrary> fonts_;
+    std::set<Text> familiesLookedUp_;
 };
 
 }  // namespace tk

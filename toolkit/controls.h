@@ -13,8 +13,9 @@
 // Hit-testing is the window's own: a label takes every click inside its
 // rectangle, transparent or not; shapes and lines take none.
 //
-// Behind every control lies a platform object (a widget, a window handle),
-// which only the platform code sees: native() hands it out untyped.
+// Behind every control lies the toolkit's own record of it (core::Node),
+// which only the toolkit sees; text boxes and buttons also have a native
+// control of the platform's, placed by the toolkit.
 
 #include <functional>
 
@@ -24,6 +25,11 @@
 #include "toolkit/types.h"
 
 namespace tk {
+
+namespace core {
+struct Node;
+struct Area;
+}  // namespace core
 
 class Form;
 class PictureBox;
@@ -65,9 +71,6 @@ constexpr int borderWidth(Border border) {
     return 0;
 }
 
-// Horizontal placement of a label's text.
-enum class TextAlign { Left, Centre };
-
 // Border of a group frame.
 enum class FrameBorder { Flat, ThreeD };
 
@@ -100,14 +103,14 @@ class Control {
     int tabIndex() const { return tabIndex_; }
 
     Form& form() const { return form_; }
-    void* native() const { return native_; }  // for the platform code
+    core::Node& node() const { return node_; }  // for the toolkit
 
   protected:
-    Control(Form& form, void* native);
+    Control(Form& form, core::Node& node);
 
   private:
     Form& form_;
-    void* native_;  // owned by the platform's window
+    core::Node& node_;  // owned by the form's canvas
     int tabIndex_ = -1;
 };
 
@@ -140,20 +143,20 @@ class Container {
     Shape& addShape(const Rect& rect);
     Line& addLine(int x1, int y1, int x2, int y2);
 
-    void* area() const { return area_; }  // for the platform code
+    core::Area& area() const { return area_; }  // for the toolkit
 
   protected:
-    Container(Form& form, void* area) : form_(form), area_(area) {}
+    Container(Form& form, core::Area& area) : form_(form), area_(area) {}
 
   private:
     Form& form_;
-    void* area_;
+    core::Area& area_;
 };
 
 // A picture box: a persistent 32-bit surface shown on screen, a container.
 class PictureBox : public Control, public Container {
   public:
-    PictureBox(Form& form, void* outer, void* inner, Surface* surface);
+    PictureBox(Form& form, core::Node& node);
 
     // The box's persistent image; it holds the box's picture from creation.
     Surface& surface() { return *surface_; }
@@ -164,7 +167,7 @@ class PictureBox : public Control, public Container {
     void refresh();
 
   private:
-    Surface* surface_;  // lives in the box's platform object
+    Surface* surface_;  // lives in the box's node
 };
 
 // A transparent text label; also the game's click target (hot spot).
@@ -172,7 +175,7 @@ class PictureBox : public Control, public Container {
 // wrapping at words.
 class Label : public Control {
   public:
-    Label(Form& form, void* native);
+    Label(Form& form, core::Node& node);
 
     void setCaption(const Text& caption);
     Text caption() const;
@@ -190,7 +193,7 @@ class Label : public Control {
 // A single-line text box with centred text and a flat look.
 class TextBox : public Control {
   public:
-    TextBox(Form& form, void* native);
+    TextBox(Form& form, core::Node& node);
 
     // The text as the user sees it; any syllable the input method is still
     // composing is committed first.
@@ -209,7 +212,7 @@ class TextBox : public Control {
 
 class CommandButton : public Control {
   public:
-    CommandButton(Form& form, void* native);
+    CommandButton(Form& form, core::Node& node);
 
     void setCaption(const Text& caption);
     Text caption() const;
@@ -222,13 +225,13 @@ class CommandButton : public Control {
 // behind the controls.
 class GroupFrame : public Control, public Container {
   public:
-    GroupFrame(Form& form, void* native);
+    GroupFrame(Form& form, core::Node& node);
 };
 
 // A rounded rectangle with a solid fill and a border drawn inside its edge.
 class Shape : public Control {
   public:
-    Shape(Form& form, void* native);
+    Shape(Form& form, core::Node& node);
 
     void setFillColor(Color color);
     void setBorderColor(Color color);
@@ -238,7 +241,7 @@ class Shape : public Control {
 // A straight line in one colour, one pixel wide.
 class Line : public Control {
   public:
-    Line(Form& form, void* native);
+    Line(Form& form, core::Node& node);
 
     void setColor(Color color);
 };

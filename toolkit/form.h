@@ -16,6 +16,10 @@
 
 namespace tk {
 
+namespace core {
+class Canvas;
+}  // namespace core
+
 // BorderOnly: a one-pixel border, no title bar; the user cannot close it. It
 // is a splash window, left out of the task lists.
 // ToolWindow: a title bar with the caption and a close box, no maximise; the
@@ -102,6 +106,8 @@ class Form {
     Rect clientGeometry() const;
     // The platform's window object, for the platform code. Only while loaded.
     void* native() const;
+    // The toolkit's half of the loaded form, for the controls. Only while loaded.
+    core::Canvas& canvas() const;
 
     // For the toolkit's containers: takes ownership of a new control.
     template <class T>
@@ -130,7 +136,6 @@ class Form {
   private:
     struct Impl;
     void adoptControl(std::unique_ptr<Control> control);
-    void centre();
     Impl& loaded() const;
 
     std::unique_ptr<Impl> impl_;

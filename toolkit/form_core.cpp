@@ -1,0 +1,402 @@
+#include "toolkit/form_core.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "toolkit/application.h"
+#include "toolkit/painter.h"
+#include "toolkit/scaling_sampler.h"
+#include "toolkit/typeface.h"
+
+namespace tk::core {
+
+namespace {
+
+// Classic 3D edge colours.
+constexpr Color kShadow{128, 128, 128};
+constexpr Color kDarkShadow{64, 64, 64};
+constexpr Color kHighlight{255, 255, 255};
+constexpr Color kLight{212, 208, 200};
+constexpr Color kBlack{0, 0, 0};
+constexpr Color kWhite{255, 255, 255};
+
+// A form's picture is made in bands of rows: a part and its decoding
+// buffers stay small, so a whole-window repaint does not raise the peak memory.
+constexpr int kBandRows = 192;
+// A rounded rectangle's corner radius is this fraction of its shorter side.
+constexpr int kCornerDivisor = 6;
+// A label without a font of its own.
+constexpr double kDefaultPoints = 9.0;
+// Points are 1/72 inch; the client's pixels are 1/96 inch.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
+Rect innerOf(const Node& node) {
+    return node.kind == Kind::PictureBox ? node.innerRect() : node.rect;
+}
+
+}  // namespace
+
+void runHandler(const std::function<void()>& handler) {
+    if (!handler) return;
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        backend::reportHandlerError(e.what());
+    }
+}
+
+backend::NativeControl* Node::native() const {
+    if (textBox) return textBox.get();
+    return button.get();
+}
+
+// Draws an area and its controls into a target at a factor: client pixel
+// edges x map to offset + round(x * factor) in the target.
+struct Canvas::Painter {
+    Canvas& canvas;
+    Picture& target;
+    double fx;
+    double fy;
+    Point offset;
+
+    int outX(int x) const { return offset.x + int(std::lround(x * fx)); }
+    int outY(int y) const { return offset.y + int(std::lround(y * fy)); }
+    Rect out(const Rect& r) const {
+        const int l = outX(r.left());
+        const int t = outY(r.top());
+        return Rect(l, t, outX(r.left() + r.width()) - l, outY(r.top() + r.height()) - t);
+    }
+    // Borders of one client pixel stay at least one output pixel wide.
+    int lineWidth() const { return std::max(1, int(std::lround(std::min(fx, fy)))); }
+
+    void area(const Area& a, Point at, const Rect& clip) {
+        ownPixels(a, at, clip);
+        for (const Node* n : a.drawn) {
+            if (n->visible) drawn(*n, at, clip);
+        }
+        for (const Node* n : a.windowed) {
+            if (n->visible) windowed(*n, at, clip);
+        }
+    }
+
+    void ownPixels(const Area& a, Point at, const Rect& clip) {
+        if (!a.owner) return background(clip);
+        Node& owner = *a.owner;
+        if (owner.kind == Kind::PictureBox) {
+            if (owner.makePicture && owner.surface.isNull()) {
+                try {
+                    owner.surface = Surface(owner.makePicture());
+                } catch (const std::exception&) {
+                    // A picture that cannot be made leaves the box white.
+                }
+            }
+            const Rect inner = out(Rect(at, owner.innerRect().size())).intersected(clip);
+            paint::fillRect(target, inner, inner, kWhite);
+            const Picture& picture = owner.surface.picture();
+            if (picture.isNull()) return;
+            const Rect placed = out(Rect(at, picture.size()));
+            drawScaled(target, inner, picture, Point{0, 0}, picture.size(), placed);
+        } else if (owner.kind == Kind::GroupFrame) {
+            const Rect r = out(Rect(at, owner.rect.size()));
+            paint::fillRect(target, clip, r, owner.backColor);
+            const int w = lineWidth();
+            if (owner.frameBorder == FrameBorder::Flat) {
+                paint::edge(target, clip, r, w, kShadow, kShadow);
+            } else {
+                // Etched: a shadow line with a highlight line just inside it.
+                paint::edge(target, clip, r.adjusted(0, 0, -w, -w), w, kShadow, kShadow);
+                paint::edge(target, clip, r.adjusted(w, w, 0, 0), w, kHighlight, kHighlight);
+            }
+        }
+    }
+
+    void background(const Rect& clip) {
+        paint::fillRect(target, clip, clip, canvas.backColor_);
+        const PartialPicture& picture = canvas.picture_;
+        if (!picture.part || picture.size.isEmpty()) return;
+        const Rect placed = out(Rect(Point{0, 0}, picture.size));
+        const Rect need = clip.intersected(placed);
+        for (int top = need.top(); top <= need.bottom(); top += kBandRows) {
+            const Rect band(need.left(), top, need.width(),
+                            std::min(kBandRows, need.bottom() + 1 - top));
+            const Rect source = sourceRectFor(band, picture.size, placed);
+            if (source.isEmpty()) continue;
+            const Picture part = picture.part(source);
+            if (part.isNull()) continue;
+            drawScaled(target, band, part, source.topLeft(), picture.size, placed);
+        }
+    }
+
+    void windowed(const Node& node, Point at, const Rect& clip) {
+        const Rect outer = out(node.rect.translated(at.x, at.y));
+        const Rect c = clip.intersected(outer);
+        if (c.isEmpty()) return;
+        if (node.kind == Kind::PictureBox) {
+            const int w = lineWidth();
+            if (node.boxBorder == Border::Flat) {
+                paint::edge(target, c, outer, w, kBlack, kBlack);
+            } else if (node.boxBorder == Border::Sunken) {
+                paint::edge(target, c, outer, w, kShadow, kHighlight);
+                paint::edge(target, c, outer.adjusted(w, w, -w, -w), w, kDarkShadow, kLight);
+            }
+            const Rect inner = node.innerRect().translated(at.x, at.y);
+            area(node.area, inner.topLeft(), c.intersected(out(inner)));
+        } else if (node.kind == Kind::GroupFrame) {
+            area(node.area, Point{at.x + node.rect.left(), at.y + node.rect.top()}, c);
+        }
+    }
+
+    void drawn(const Node& node, Point at, const Rect& clip) {
+        const Rect client = node.rect.translated(at.x, at.y);
+        const Rect r = out(client);
+        switch (node.kind) {
+            case Kind::Label: {
+                if (node.caption.empty()) return;
+                const Rect c = clip.intersected(r);
+                if (c.isEmpty()) return;
+                const Font font = node.font.value_or(Font{kEditorFace, kDefaultPoints});
+                const TextStyle style = canvas.textStyle(font, std::min(fx, fy));
+                drawText(target, r, c, node.caption, style, node.foreColor, node.align);
+                return;
+            }
+            case Kind::Shape: {
+                const Rect c = clip.intersected(r);
+                if (c.isEmpty()) return;
+                const double radius =
+                    double(std::min(client.width(), client.height()) / kCornerDivisor) * fx;
+                const paint::RectF outer{double(r.left()), double(r.top()),
+                                         double(r.left() + r.width()),
+                                         double(r.top() + r.height())};
+                const double bw = std::max(0, node.borderWidth) * fx;
+                if (bw > 0) paint::roundRect(target, c, outer, radius, node.borderColor);
+                const paint::RectF inner{outer.left + bw, outer.top + bw, outer.right - bw,
+                                         outer.bottom - bw};
+                paint::roundRect(target, c, inner, std::max(0.0, radius - bw), node.fillColor);
+                return;
+            }
+            case Kind::Line: {
+                // Pixel centres of the line's ends, in output pixels.
+                const auto centre = [&](Point p) {
+                    return paint::PointF{offset.x + (client.left() + p.x + 0.5) * fx,
+                                         offset.y + (client.top() + p.y + 0.5) * fy};
+                };
+                paint::line(target, clip, centre(node.from), centre(node.to),
+                            std::min(fx, fy) < 1 ? 1.0 : std::min(fx, fy), node.lineColor);
+                return;
+            }
+            default:
+                return;
+        }
+    }
+};
+
+Canvas::Canvas(backend::Window& window, Size clientSize)
+    : window_(window), clientSize_(clientSize) {}
+
+TextStyle Canvas::textStyle(const Font& font, double factor) const {
+    Application* app = Application::instance();
+    const double pixels = font.pointSize * kPixelsPerPoint * factor;
+    if (!app) return {};
+    return app->textStyle(font, pixels);
+}
+
+void Canvas::setClientSize(Size size) {
+    clientSize_ = size;
+    invalidateAll();
+}
+
+Node& Canvas::add(std::unique_ptr<Node> node) {
+    Node& ref = *node;
+    nodes_.push_back(std::move(node));
+    Area& area = *ref.parent;
+    (ref.isDrawn() ? area.drawn : area.windowed).push_back(&ref);
+    placeNative(ref);
+    invalidateNode(ref);
+    return ref;
+}
+
+void Canvas::restack(Node& node, bool front) {
+    std::vector<Node*>& list = node.isDrawn() ? node.parent->drawn : node.parent->windowed;
+    list.erase(std::remove(list.begin(), list.end(), &node), list.end());
+    if (front) {
+        list.push_back(&node);
+    } else {
+        list.insert(list.begin(), &node);
+    }
+    invalidateNode(node);
+}
+
+void Canvas::setBackColor(Color color) {
+    backColor_ = color;
+    invalidateAll();
+}
+
+void Canvas::setPicture(PartialPicture picture) {
+    picture_ = std::move(picture);
+    invalidateAll();
+}
+
+Point Canvas::origin(const Area& area) const {
+    if (!area.owner) return {0, 0};
+    const Node& owner = *area.owner;
+    const Point outer = origin(*owner.parent);
+    const Rect inner = innerOf(owner);
+    return {outer.x + inner.left(), outer.y + inner.top()};
+}
+
+Rect Canvas::clientRect(const Node& node) const {
+    const Point at = origin(*node.parent);
+    return node.rect.translated(at.x, at.y);
+}
+
+bool Canvas::shown(const Node& node) const {
+    for (const Node* n = &node; n; n = n->parent->owner) {
+        if (!n->visible) return false;
+    }
+    return true;
+}
+
+Rect Canvas::visibleRect(const Node& node) const {
+    Rect r = clientRect(node);
+    for (const Area* area = node.parent; area->owner; area = area->owner->parent) {
+        const Node& owner = *area->owner;
+        const Point at = origin(*owner.parent);
+        r = r.intersected(innerOf(owner).translated(at.x, at.y));
+    }
+    return r.intersected(Rect(Point{0, 0}, clientSize_));
+}
+
+void Canvas::layOut(bool fullScreen) {
+    if (fullScreen) {
+        view_ = Letterbox(clientSize_, window_.outputSize());
+    } else {
+        const double scale = window_.scale();
+        view_ = Letterbox(clientSize_, Size{int(std::lround(clientSize_.width * scale)),
+                                            int(std::lround(clientSize_.height * scale))});
+    }
+    factor_ = view_.factor();
+    const Size output = fullScreen ? window_.outputSize() : view_.screen();
+    if (buffer_.size() != output) buffer_ = Picture(output.width, output.height);
+    placeAllNative();
+    window_.invalidate(Rect(Point{0, 0}, output));
+}
+
+Rect Canvas::toOutput(const Rect& r) const {
+    const Rect picture = view_.picture();
+    if (clientSize_.isEmpty()) return {};
+    const double fx = double(picture.width()) / clientSize_.width;
+    const double fy = double(picture.height()) / clientSize_.height;
+    Picture unused;
+    const Painter p{const_cast<Canvas&>(*this), unused, fx, fy, picture.topLeft()};
+    return p.out(r);
+}
+
+void Canvas::invalidate(const Rect& r) {
+    const Rect c = r.intersected(Rect(Point{0, 0}, clientSize_));
+    if (c.isEmpty()) return;
+    // A pixel to spare on each side: antialiased edges reach into it.
+    const Rect o = toOutput(c).adjusted(-1, -1, 1, 1).intersected(view_.picture());
+    if (!o.isEmpty()) window_.invalidate(o);
+}
+
+void Canvas::invalidateAll() { window_.invalidate(Rect(Point{0, 0}, buffer_.size())); }
+
+void Canvas::repaintNow(const Rect& r) {
+    const Rect c = r.intersected(Rect(Point{0, 0}, clientSize_));
+    if (c.isEmpty()) return;
+    const Rect o = toOutput(c).adjusted(-1, -1, 1, 1).intersected(view_.picture());
+    if (!o.isEmpty()) window_.repaintNow(o);
+}
+
+void Canvas::invalidateNode(const Node& node) { invalidate(visibleRect(node)); }
+
+void Canvas::placeNative(Node& node) {
+    if (backend::NativeControl* native = node.native()) {
+        native->setGeometry(toOutput(clientRect(node)));
+        if (node.font)
+            native->setFont(*node.font, node.font->pointSize * kPixelsPerPoint * factor_);
+        native->setVisible(shown(node));
+    }
+    for (Node* child : node.area.windowed) placeNative(*child);
+}
+
+void Canvas::placeAllNative() {
+    for (Node* node : client_.windowed) placeNative(*node);
+}
+
+void Canvas::paint(const Rect& part) {
+    const Rect all(Point{0, 0}, buffer_.size());
+    const Rect clip = part.intersected(all);
+    if (clip.isEmpty()) return;
+    const Rect picture = view_.picture();
+    // Black bands around the picture in full screen.
+    paint::fillRect(buffer_, clip, clip, kBlack);
+    const Rect inside = clip.intersected(picture);
+    if (!inside.isEmpty() && !clientSize_.isEmpty()) {
+        Painter painter{*this, buffer_, double(picture.width()) / clientSize_.width,
+                        double(picture.height()) / clientSize_.height, picture.topLeft()};
+        painter.area(client_, Point{0, 0}, inside);
+    }
+    window_.present(buffer_, clip);
+}
+
+Picture Canvas::grab() {
+    Picture out(clientSize_.width, clientSize_.height, kWhite.pixel());
+    Painter painter{*this, out, 1.0, 1.0, Point{0, 0}};
+    painter.area(client_, Point{0, 0}, out.rect());
+    // The native controls draw themselves where they lie.
+    for (const auto& node : nodes_) {
+        backend::NativeControl* native = node->native();
+        if (!native || !shown(*node)) continue;
+        const Rect r = visibleRect(*node);
+        const Rect whole = clientRect(*node);
+        Picture pixels = native->grab();
+        if (pixels.size() != whole.size() && !pixels.isNull()) {
+            Picture fitted(whole.width(), whole.height());
+            drawScaled(fitted, fitted.rect(), pixels, Point{0, 0}, pixels.size(), fitted.rect());
+            pixels = std::move(fitted);
+        }
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const int sy = y - whole.top();
+            if (sy < 0 || sy >= pixels.height()) continue;
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int sx = x - whole.left();
+                if (sx >= 0 && sx < pixels.width()) out.setPixel(x, y, pixels.pixel(sx, sy));
+            }
+        }
+    }
+    for (int y = 0; y < out.height(); ++y) {
+        std::uint32_t* row = out.row(y);
+        for (int x = 0; x < out.width(); ++x) row[x] |= 0xff000000u;
+    }
+    return out;
+}
+
+Node* Canvas::hitTest(Point p, bool natives) {
+    return hitTestArea(client_, Point{0, 0}, p, natives);
+}
+
+// Window kinds first, front to back, then labels; shapes and lines take no clicks.
+Node* Canvas::hitTestArea(const Area& area, Point at, Point p, bool natives) {
+    for (auto it = area.windowed.rbegin(); it != area.windowed.rend(); ++it) {
+        Node* node = *it;
+        if (!node->visible || (node->native() && !natives)) continue;
+        if (!node->rect.translated(at.x, at.y).contains(p)) continue;
+        const Rect inner = innerOf(*node).translated(at.x, at.y);
+        if (inner.contains(p)) {
+            if (Node* hit = hitTestArea(node->area, inner.topLeft(), p, natives)) return hit;
+        }
+        return node;
+    }
+    for (auto it = area.drawn.rbegin(); it != area.drawn.rend(); ++it) {
+        Node* node = *it;
+        if (node->visible && node->kind == Kind::Label &&
+            node->rect.translated(at.x, at.y).contains(p)) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace tk::core
