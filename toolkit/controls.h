@@ -65,9 +65,6 @@ constexpr int borderWidth(Border border) {
     return 0;
 }
 
-// Horizontal placement of a label's text.
-enum class TextAlign { Left, Centre };
-
 // Border of a group frame.
 enum class FrameBorder { Flat, ThreeD };
 
