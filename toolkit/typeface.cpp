@@ -32,6 +32,8 @@ constexpr std::size_t kGlyphOverheadBytes = 64;
 constexpr int kSubpixelPhases = 4;
 // Synthetic bold thickens strokes by about this part of the em.
 constexpr double kEmboldenPerEm = 1.0 / 24.0;
+// ... and by this much at least, so that small bold text still looks bold.
+constexpr float kLeastEmboldenPixels = 0.5f;
 // A glyph's bitmap larger than this many ems each way is a damaged outline.
 constexpr double kMostGlyphEms = 4.0;
 // Widths compared with this much slack, so that a line exactly as wide as the
@@ -410,8 +412,9 @@ class TextPainter {
         : style_(style), library_(*style.library), main_(face(style.faces.front())) {
         const float scale = main_.scale(style.pixelSize);
         ascent_ = int(std::lround(main_.ascent * scale));
-        lineHeight_ = std::max(1, int(std::lround((main_.ascent + main_.descent) * scale)));
-        emboldenPixels_ = std::max(1, int(std::lround(style.pixelSize * kEmboldenPerEm)));
+        // Ascent and descent rounded each, so that descenders fit in the line.
+        lineHeight_ = std::max(1, ascent_ + int(std::lround(main_.descent * scale)));
+        emboldenPixels_ = std::max(kLeastEmboldenPixels, float(style.pixelSize * kEmboldenPerEm));
     }
 
     struct Item {
@@ -573,7 +576,7 @@ class TextPainter {
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&f.info, item.glyph, &advance, &bearing);
         item.advance = float(advance) * f.scale(style_.pixelSize);
-        if (emboldens(f)) item.advance += float(emboldenPixels_);
+        if (emboldens(f)) item.advance += emboldenPixels_;
         return item;
     }
 
@@ -626,15 +629,25 @@ class TextPainter {
             out.coverage = std::move(coverage);
             return out;
         }
-        // Synthetic bold: each stroke widened to the right, the coverage of
-        // the glyph shifted by up to emboldenPixels_ taken at its strongest.
-        out.width = width + emboldenPixels_;
+        // Synthetic bold: each stroke widened to the right, the glyph's
+        // coverage taken at its strongest over shifts from none to
+        // emboldenPixels_ (the last, fractional one interpolated).
+        const int whole = int(emboldenPixels_);
+        const int part = int(std::lround((emboldenPixels_ - float(whole)) * 255));
+        out.width = width + whole + (part > 0 ? 1 : 0);
         out.coverage.assign(std::size_t(out.width) * height, 0);
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* from = coverage.data() + std::size_t(y) * width;
             std::uint8_t* to = out.coverage.data() + std::size_t(y) * out.width;
-            for (int s = 0; s <= emboldenPixels_; ++s)
+            for (int s = 0; s <= whole; ++s)
                 for (int x = 0; x < width; ++x) to[x + s] = std::max(to[x + s], from[x]);
+            if (part == 0) continue;
+            for (int x = 0; x <= width; ++x) {
+                const int here = x < width ? from[x] : 0;
+                const int before = x > 0 ? from[x - 1] : 0;
+                const int shifted = (here * (255 - part) + before * part + 127) / 255;
+                to[x + whole] = std::uint8_t(std::max<int>(to[x + whole], shifted));
+            }
         }
         return out;
     }
@@ -675,7 +688,7 @@ class TextPainter {
     const Face& main_;
     int ascent_ = 0;
     int lineHeight_ = 1;
-    int emboldenPixels_ = 1;
+    float emboldenPixels_ = kLeastEmboldenPixels;
 };
 
 void drawText(Picture& target, const Rect& box, const Rect& clip, std::u16string_view text,
