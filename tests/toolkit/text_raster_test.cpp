@@ -265,7 +265,7 @@ TEST_F(TextRaster, CharactersTheMainFaceLacksComeFromTheFallback) {
     EXPECT_EQ(draw(withFallback, u"사과", box).darkness, draw(squareOnly, u"사과", box).darkness);
 }
 
-class DamagedFonts : public ::testing::Test {
+class TextRasterFontFiles : public ::testing::Test {
   protected:
     void SetUp() override {
         folder = fs::temp_directory_path() /
@@ -297,7 +297,7 @@ std::size_t tableCount(const std::vector<unsigned char>& b) {
     return std::size_t(b[4]) << 8 | b[5];
 }
 
-TEST_F(DamagedFonts, YieldNoFamiliesAndDrawNothing) {
+TEST_F(TextRasterFontFiles, YieldNoFamiliesAndDrawNothing) {
     std::vector<unsigned char> noise(4096);
     std::mt19937 gen(7);
     for (auto& b : noise) b = std::uint8_t(gen());
@@ -333,7 +333,7 @@ TEST_F(DamagedFonts, YieldNoFamiliesAndDrawNothing) {
 
 // Outlines overwritten with noise behind an intact directory: the face loads,
 // and drawing from it neither crashes nor draws outside the box.
-TEST_F(DamagedFonts, DamagedOutlinesDrawWithinTheBox) {
+TEST_F(TextRasterFontFiles, DamagedOutlinesDrawWithinTheBox) {
     std::size_t glyf = 0, glyfLength = 0;
     for (std::size_t i = 0; i < tableCount(real); ++i) {
         const std::size_t entry = 12 + 16 * i;
@@ -360,7 +360,7 @@ TEST_F(DamagedFonts, DamagedOutlinesDrawWithinTheBox) {
 
 // A collection made of the regular and the bold file: each font's tables
 // follow the header, their offsets moved by where the font now starts.
-TEST_F(DamagedFonts, CollectionLoadsEveryFace) {
+TEST_F(TextRasterFontFiles, CollectionLoadsEveryFace) {
     const std::vector<unsigned char> bold = readBytes(kBoldFile);
     std::vector<unsigned char> collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 2};
     collection.resize(20);
