@@ -1,6 +1,7 @@
 #include "toolkit/typeface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,10 @@ constexpr int kSubpixelPhases = 4;
 constexpr double kEmboldenPerEm = 1.0 / 24.0;
 // ... and by this much at least, so that small bold text still looks bold.
 constexpr float kLeastEmboldenPixels = 0.5f;
+// Unhinted outlines look grey and thin beside the system's hinted text: edge
+// pixels get more ink, coverage c drawn as c^(1/kInkGamma). Chosen by eye
+// against Qt's NanumGothic at 16 and 32 pixels.
+constexpr double kInkGamma = 1.45;
 // A glyph's bitmap larger than this many ems each way is a damaged outline.
 constexpr double kMostGlyphEms = 4.0;
 // Widths compared with this much slack, so that a line exactly as wide as the
@@ -319,8 +324,15 @@ struct FontLibrary::GlyphCache {
         std::vector<std::uint8_t> coverage;
     };
 
+    GlyphCache() {
+        for (std::size_t c = 0; c < contrast.size(); ++c)
+            contrast[c] = std::uint8_t(std::lround(255 * std::pow(double(c) / 255, 1 / kInkGamma)));
+    }
+
     std::unordered_map<Key, Glyph, KeyHash> glyphs;
     std::size_t bytes = 0;
+    // Coverage as drawn: partly covered pixels darkened.
+    std::array<std::uint8_t, 256> contrast{};
 };
 
 FontLibrary::FontLibrary() : cache_(std::make_unique<GlyphCache>()) {}
@@ -621,6 +633,8 @@ class TextPainter {
         std::vector<std::uint8_t> coverage(std::size_t(width) * height);
         stbtt_MakeGlyphBitmapSubpixel(&f.info, coverage.data(), width, height, width, scale, scale,
                                       shift, 0, key.glyph);
+        const auto& contrast = library_.cache_->contrast;
+        for (std::uint8_t& c : coverage) c = contrast[c];
         out.left = x0;
         out.top = y0;
         out.height = height;
