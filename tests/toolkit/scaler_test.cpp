@@ -141,45 +141,45 @@ TEST(Scaler, APlainColourStaysExactlyThatColourEverywhere) {
     }
 }
 
+// The darkest line of p, down (columns) or across (rows): how light its
+// lightest pixel is.
+int darkestLine(const Picture& p, bool down) {
+    const int lines = down ? p.width() : p.height();
+    const int along = down ? p.height() : p.width();
+    int darkest = 255;
+    for (int i = 0; i < lines; ++i) {
+        int lightest = 0;
+        for (int j = 0; j < along; ++j) {
+            lightest = std::max(lightest, channel(down ? p.pixel(i, j) : p.pixel(j, i), 8));
+        }
+        darkest = std::min(darkest, lightest);
+    }
+    return darkest;
+}
+
 TEST(Scaler, AThinLineStaysVisibleWhenShrunk) {
     struct Case {
         double factor;
-        int darkest;  // the least dark its darkest column or row may be
+        int darkest;  // the least dark its darkest line may be
     };
     // At half size a one-pixel line falls on one pixel, half dark; at
     // other factors it may be shared by two pixels, each less dark.
     const Case cases[] = {{0.5, 128}, {0.75, 160}, {0.6, 190}, {0.9, 150}};
     for (const Case& c : cases) {
         for (int at = 10; at < 14; ++at) {
-            Picture down(32, 24, kWhite);
-            Picture across(32, 24, kWhite);
-            for (int y = 0; y < 24; ++y) down.setPixel(at, y, kBlack);
-            for (int x = 0; x < 32; ++x) across.setPixel(x, at, kBlack);
-            const Size size = times(down.size(), c.factor, c.factor);
-            const Picture downScaled = tk::scaled(down, size);
-            const Picture acrossScaled = tk::scaled(across, size);
-            SCOPED_TRACE(testing::Message() << c.factor << " line at " << at);
-            // The darkest column: dark all the way down, and grey, not black.
-            int best = 255;
-            for (int x = 0; x < size.width; ++x) {
-                int column = 0;
-                for (int y = 0; y < size.height; ++y) {
-                    column = std::max(column, channel(downScaled.pixel(x, y), 8));
+            for (bool down : {true, false}) {
+                Picture lined(32, 24, kWhite);
+                for (int j = 0; j < (down ? 24 : 32); ++j) {
+                    lined.setPixel(down ? at : j, down ? j : at, kBlack);
                 }
-                best = std::min(best, column);
+                const Picture out = tk::scaled(lined, times(lined.size(), c.factor, c.factor));
+                SCOPED_TRACE(testing::Message()
+                             << c.factor << (down ? " down" : " across") << " at " << at);
+                // Dark all along, and grey, not black.
+                const int darkest = darkestLine(out, down);
+                EXPECT_LE(darkest, c.darkest);
+                EXPECT_GT(darkest, 0);
             }
-            EXPECT_LE(best, c.darkest);
-            EXPECT_GT(best, 0);
-            int bestRow = 255;
-            for (int y = 0; y < size.height; ++y) {
-                int row = 0;
-                for (int x = 0; x < size.width; ++x) {
-                    row = std::max(row, channel(acrossScaled.pixel(x, y), 8));
-                }
-                bestRow = std::min(bestRow, row);
-            }
-            EXPECT_LE(bestRow, c.darkest);
-            EXPECT_GT(bestRow, 0);
         }
     }
 }
