@@ -39,7 +39,9 @@ class Scaler {
     Picture scale(const Picture& src) const;
 
     // The pixels of the scaled picture (its top-left at 0, 0) that a change
-    // of the source inside sourceRect can change, and no others.
+    // of the source inside sourceRect can change, and no others. Enlarging
+    // reaches two source pixels beyond the change: at 1.40625 two scaled
+    // pixels beyond its scaled place, one more than Letterbox::toScreen allows.
     Rect affectedBy(const Rect& sourceRect) const;
 
     // The source pixels that the pixels of the scaled picture inside
