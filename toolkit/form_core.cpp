@@ -6,7 +6,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/painter.h"
-#include "toolkit/scaling_sampler.h"
+#include "toolkit/scaler.h"
 #include "toolkit/typeface.h"
 
 namespace tk::core {
@@ -30,6 +30,9 @@ constexpr int kCornerDivisor = 6;
 constexpr double kDefaultPoints = 9.0;
 // Points are 1/72 inch; the client's pixels are 1/96 inch.
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
+// Output pixels repainted around a changed client rectangle: a scaled
+// picture blends two source pixels beyond a change, antialiased edges one.
+constexpr int kRepaintMargin = 3;
 
 Rect innerOf(const Node& node) {
     return node.kind == Kind::PictureBox ? node.innerRect() : node.rect;
@@ -96,7 +99,8 @@ struct Canvas::Painter {
             const Picture& picture = owner.surface.picture();
             if (picture.isNull()) return;
             const Rect placed = out(Rect(at, picture.size()));
-            drawScaled(target, inner, picture, Point{0, 0}, picture.size(), placed);
+            canvas.scalerFor(picture.size(), placed.size()).scaleInto(target, inner, picture,
+                                                                      placed.topLeft());
         } else if (owner.kind == Kind::GroupFrame) {
             const Rect r = out(Rect(at, owner.rect.size()));
             paint::fillRect(target, clip, r, owner.backColor);
@@ -116,15 +120,18 @@ struct Canvas::Painter {
         const PartialPicture& picture = canvas.picture_;
         if (!picture.part || picture.size.isEmpty()) return;
         const Rect placed = out(Rect(Point{0, 0}, picture.size));
+        const Scaler& scaler = canvas.scalerFor(picture.size, placed.size());
         const Rect need = clip.intersected(placed);
         for (int top = need.top(); top <= need.bottom(); top += kBandRows) {
             const Rect band(need.left(), top, need.width(),
                             std::min(kBandRows, need.bottom() + 1 - top));
-            const Rect source = sourceRectFor(band, picture.size, placed);
+            const Rect source =
+                scaler.neededFor(band.translated(-placed.left(), -placed.top()))
+                    .intersected(Rect(Point{0, 0}, picture.size));
             if (source.isEmpty()) continue;
             const Picture part = picture.part(source);
-            if (part.isNull()) continue;
-            drawScaled(target, band, part, source.topLeft(), picture.size, placed);
+            if (part.size() != source.size()) continue;
+            scaler.scalePartInto(target, band, part, source.topLeft(), placed.topLeft());
         }
     }
 
@@ -201,6 +208,14 @@ TextStyle Canvas::textStyle(const Font& font, double factor) const {
     return app->textStyle(font, pixels);
 }
 
+const Scaler& Canvas::scalerFor(Size source, Size scaled) {
+    for (const auto& s : scalers_) {
+        if (s->source() == source && s->scaled() == scaled) return *s;
+    }
+    scalers_.push_back(std::make_unique<Scaler>(source, scaled));
+    return *scalers_.back();
+}
+
 void Canvas::setClientSize(Size size) {
     clientSize_ = size;
     invalidateAll();
@@ -275,6 +290,7 @@ void Canvas::layOut(bool fullScreen) {
         view_ = Letterbox(clientSize_, Size{int(std::lround(clientSize_.width * scale)),
                                             int(std::lround(clientSize_.height * scale))});
     }
+    if (factor_ != view_.factor()) scalers_.clear();
     factor_ = view_.factor();
     const Size output = fullScreen ? window_.outputSize() : view_.screen();
     if (buffer_.size() != output) buffer_ = Picture(output.width, output.height);
@@ -295,8 +311,9 @@ Rect Canvas::toOutput(const Rect& r) const {
 void Canvas::invalidate(const Rect& r) {
     const Rect c = r.intersected(Rect(Point{0, 0}, clientSize_));
     if (c.isEmpty()) return;
-    // A pixel to spare on each side: antialiased edges reach into it.
-    const Rect o = toOutput(c).adjusted(-1, -1, 1, 1).intersected(view_.picture());
+    const Rect o = toOutput(c)
+                       .adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin)
+                       .intersected(view_.picture());
     if (!o.isEmpty()) window_.invalidate(o);
 }
 
@@ -305,7 +322,9 @@ void Canvas::invalidateAll() { window_.invalidate(Rect(Point{0, 0}, buffer_.size
 void Canvas::repaintNow(const Rect& r) {
     const Rect c = r.intersected(Rect(Point{0, 0}, clientSize_));
     if (c.isEmpty()) return;
-    const Rect o = toOutput(c).adjusted(-1, -1, 1, 1).intersected(view_.picture());
+    const Rect o = toOutput(c)
+                       .adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin)
+                       .intersected(view_.picture());
     if (!o.isEmpty()) window_.repaintNow(o);
 }
 
@@ -353,9 +372,7 @@ Picture Canvas::grab() {
         const Rect whole = clientRect(*node);
         Picture pixels = native->grab();
         if (pixels.size() != whole.size() && !pixels.isNull()) {
-            Picture fitted(whole.width(), whole.height());
-            drawScaled(fitted, fitted.rect(), pixels, Point{0, 0}, pixels.size(), fitted.rect());
-            pixels = std::move(fitted);
+            pixels = scaled(pixels, whole.size());
         }
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const int sy = y - whole.top();

@@ -20,6 +20,7 @@
 #include "toolkit/cursor.h"
 #include "toolkit/font.h"
 #include "toolkit/letterbox.h"
+#include "toolkit/scaler.h"
 #include "toolkit/surface.h"
 #include "toolkit/typeface.h"
 #include "toolkit/types.h"
@@ -146,6 +147,8 @@ class Canvas {
     // their own clicks, so they are passed over unless natives is set.
     Node* hitTest(Point p, bool natives = false);
 
+    // Scales pictures of one size to another; kept while the scale lasts.
+    const Scaler& scalerFor(Size source, Size scaled);
     // The faces and size a font is drawn with at a factor.
     TextStyle textStyle(const Font& font, double factor) const;
 
@@ -162,6 +165,7 @@ class Canvas {
     Letterbox view_;
     double factor_ = 1;
     Picture buffer_;  // the window's output pixels
+    std::vector<std::unique_ptr<Scaler>> scalers_;
 };
 
 }  // namespace tk::core

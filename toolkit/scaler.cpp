@@ -262,7 +262,17 @@ Rect Scaler::neededFor(const Rect& scaledRect) const {
 }
 
 void Scaler::scaleInto(Picture& dst, const Rect& dstRect, const Picture& src, Point origin) const {
-    if (src.size() != source_ || scaled_.isEmpty()) return;
+    if (src.size() != source_) return;
+    scalePartInto(dst, dstRect, src, Point{}, origin);
+}
+
+void Scaler::scalePartInto(Picture& dst, const Rect& dstRect, const Picture& part, Point partOrigin,
+                           Point origin) const {
+    if (scaled_.isEmpty()) return;
+    // Source row y, column x, as the part holds it.
+    const auto sourceAt = [&](int y, int x) {
+        return part.row(y - partOrigin.y) + (x - partOrigin.x);
+    };
     const Rect r = dstRect.intersected(dst.rect()).intersected(Rect(origin, scaled_));
     if (r.isEmpty()) return;
     const int x0 = r.left() - origin.x;
@@ -271,7 +281,7 @@ void Scaler::scaleInto(Picture& dst, const Rect& dstRect, const Picture& src, Po
 
     if (x_.identity && y_.identity) {
         for (int y = 0; y < r.height(); ++y) {
-            const std::uint32_t* in = src.row(y0 + y) + x0;
+            const std::uint32_t* in = sourceAt(y0 + y, x0);
             std::uint32_t* out = dst.row(r.top() + y) + r.left();
             for (int x = 0; x < width; ++x) out[x] = in[x] | kOpaque;
         }
@@ -307,7 +317,7 @@ void Scaler::scaleInto(Picture& dst, const Rect& dstRect, const Picture& src, Po
             const int slot = sourceRow % ringRows;
             std::int16_t* scaledRow = ring.data() + std::size_t(slot) * rowSize;
             if (held[std::size_t(slot)] != sourceRow) {
-                spreadChannels(src.row(sourceRow) + sourceLeft, sourceWidth, spread.data());
+                spreadChannels(sourceAt(sourceRow, sourceLeft), sourceWidth, spread.data());
                 blendAcross(spread.data(), starts.data(), across, x_.taps, width, scaledRow);
                 held[std::size_t(slot)] = sourceRow;
             }

@@ -35,6 +35,11 @@ class Scaler {
     // as they are. Reads only the source pixels that those pixels need.
     void scaleInto(Picture& dst, const Rect& dstRect, const Picture& src, Point origin) const;
 
+    // The same from a part of the source: part holds the source pixels from
+    // partOrigin on, and must hold all of neededFor the pixels drawn.
+    void scalePartInto(Picture& dst, const Rect& dstRect, const Picture& part, Point partOrigin,
+                       Point origin) const;
+
     // The whole source picture scaled.
     Picture scale(const Picture& src) const;
 

@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/next_step.h"
+#include "assets/pictures.h"
 #include "app_fixture.h"
 #include "toolkit/letterbox.h"
 
@@ -20,27 +21,6 @@ namespace {
 using tk::Letterbox;
 using tk::qt::nativeWidget;
 using tk::qt::nativeWindow;
-
-// Notes which control's widget a press reaches, and keeps the press from it:
-// no hot spot clicks, whatever the test points at (END would end the tests).
-class PressSpy : public QObject {
-  public:
-    explicit PressSpy(std::set<QObject*> watched) : watched_(std::move(watched)) {
-        qApp->installEventFilter(this);
-    }
-    ~PressSpy() override { qApp->removeEventFilter(this); }
-    QObject* reached = nullptr;
-
-  protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::MouseButtonPress || !watched_.count(o)) return false;
-        if (!reached) reached = o;
-        return true;
-    }
-
-  private:
-    std::set<QObject*> watched_;
-};
 
 struct ScreenCase {
     const char* name;
@@ -115,14 +95,11 @@ class FullScreen : public AppTest, public ::testing::WithParamInterface<ScreenCa
 
     QWidget* window() { return nativeWidget(main()); }
 
-    // Presses and releases at a pixel of the window; the control whose
-    // widget the press reached, or null.
-    QObject* pressAt(QPoint at) {
-        std::set<QObject*> watched{tk::qt::nativeArea(main().client())};
-        for (const tk::Control* c : allControls()) watched.insert(nativeWidget(*c));
-        PressSpy spy(watched);
-        QTest::mouseClick(nativeWindow(main()), Qt::LeftButton, Qt::NoModifier, at);
-        return spy.reached;
+    // The control a press at a pixel of the window reaches, or null: the
+    // window's pixel mapped to the client as the window maps the mouse.
+    const tk::Control* pressAt(QPoint at) {
+        const auto client = box.toClient(tk::qt::toPoint(at));
+        return client ? main().controlAt(*client) : nullptr;
     }
 
     std::vector<const tk::Control*> allControls() {
@@ -205,14 +182,14 @@ TEST_P(FullScreen, EveryHotSpotAndStageBoxTakesClicksAtItsScaledCornersAndCentre
         const QRect scaled = scaledRect(box, tk::qt::toQRect(spot.control->rect()));
         for (const QPoint at : {scaled.topLeft(), scaled.topRight(), scaled.bottomLeft(),
                                 scaled.bottomRight(), scaled.center()}) {
-            EXPECT_EQ(pressAt(at), nativeWidget(*spot.control))
+            EXPECT_EQ(pressAt(at), spot.control)
                 << qPrintable(spot.name) << " at " << at.x() << "," << at.y();
         }
         // One pixel outside it the next control (or none) takes the click.
         for (const QPoint at :
              {scaled.topLeft() - QPoint(1, 0), scaled.topLeft() - QPoint(0, 1),
               scaled.bottomRight() + QPoint(1, 0), scaled.bottomRight() + QPoint(0, 1)}) {
-            EXPECT_NE(pressAt(at), nativeWidget(*spot.control))
+            EXPECT_NE(pressAt(at), spot.control)
                 << qPrintable(spot.name) << " outside at " << at.x() << "," << at.y();
         }
     }
@@ -235,10 +212,7 @@ TEST_P(FullScreen, TheBandsTakeNoClicks) {
     }
     for (const QPoint at : bands) {
         if (picture.contains(at)) continue;
-        QObject* reached = pressAt(at);
-        EXPECT_EQ(reached, static_cast<QObject*>(nullptr))
-            << (reached ? reached->metaObject()->className() : "") << " band at " << at.x() << ","
-            << at.y();
+        EXPECT_EQ(pressAt(at), nullptr) << " band at " << at.x() << "," << at.y();
     }
     EXPECT_EQ(q(state().GameMode), "ready");
 }
@@ -263,14 +237,10 @@ TEST_P(FullScreen, ClicksPlayAsInTheWindowAndTheScreenShowsTheClientScaled) {
 }
 
 TEST_P(FullScreen, ThePointerIsTheHandScaledWithThePicture) {
-    const QWidget* label = static_cast<QWidget*>(controls().Label3->native());
-    const QSize hand = label->cursor().bitmap().size();
+    const QSize hand = tk::qt::toQSize(assets::handCursorBitmap().size());
     const QPoint at = scaledRect(box, tk::qt::toQRect(controls().Label3->rect())).center();
     QTest::mouseMove(nativeWindow(main()), at);
-    QWidget* under = window()->childAt(at);
-    while (under && !under->testAttribute(Qt::WA_SetCursor)) under = under->parentWidget();
-    ASSERT_NE(under, nullptr) << "no pointer set over START";
-    const QCursor pointer = under->cursor();
+    const QCursor pointer = window()->cursor();
     if (box.unscaled()) {
         EXPECT_EQ(pointer.bitmap().size(), hand);
     } else {
@@ -282,9 +252,7 @@ TEST_P(FullScreen, ThePointerIsTheHandScaledWithThePicture) {
     // Over the play field, where no hot spot is, the ordinary pointer.
     const QPoint field = scaledRect(box, QRect(300, 300, 1, 1)).center();
     QTest::mouseMove(nativeWindow(main()), field);
-    QWidget* plain = window()->childAt(field);
-    while (plain && !plain->testAttribute(Qt::WA_SetCursor)) plain = plain->parentWidget();
-    EXPECT_TRUE(!plain || plain->cursor().shape() == Qt::ArrowCursor);
+    EXPECT_EQ(window()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_P(FullScreen, TheEditorOpensAtItsSizeCentredOnTheSameScreenAndTheMainWindowTakesNoClicks) {

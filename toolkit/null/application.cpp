@@ -66,6 +66,10 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
         if (!error) native_->appFolder = appFolderFromNative(program.parent_path().u16string());
     }
     gInstance = this;
+    // The designed faces drawn with the Korean gothics Linux has.
+    const std::vector<Text> gothics = {u"NanumGothic", u"NanumBarunGothic", u"NanumSquare"};
+    setFaceRule(kMainFace, FaceRule{{}, gothics, true});
+    setFaceRule(kEditorFace, FaceRule{{}, gothics, false});
 }
 
 Application::~Application() {
@@ -104,7 +108,15 @@ void Application::endProgram() {
 }
 
 std::vector<Text> Application::registerFont(const Text& programPath) {
-    return fonts().addFile(toUtf8(programPath));
+    const std::vector<Text> families = fonts().addFile(nativePathFromProgram(programPath));
+    // Registered families stand first for the main window's face.
+    FaceRule& rule = native_->faceRules[kMainFace];
+    for (const Text& family : families) {
+        if (std::find(rule.families.begin(), rule.families.end(), family) == rule.families.end()) {
+            rule.families.push_back(family);
+        }
+    }
+    return families;
 }
 
 void Application::setFaceRule(const Text& face, const FaceRule& rule) {
@@ -125,20 +137,3 @@ void Application::formUnloaded(Form*) {
 int Application::loadedFormCount() const { return native_->loadedForms; }
 
 }  // namespace tk
-
-namespace tk::backend {
-
-std::vector<std::filesystem::path> systemFontFiles(const Text& family) {
-    // The test machines' Korean fonts (fonts-nanum), by family.
-    const std::filesystem::path folder = "/usr/share/fonts/truetype/nanum";
-    const std::string name = toUtf8(family);
-    std::vector<std::filesystem::path> files;
-    for (const char* weight : {"", "Bold"}) {
-        const auto file = folder / (name + weight + ".ttf");
-        std::error_code error;
-        if (std::filesystem::exists(file, error)) files.push_back(file);
-    }
-    return files;
-}
-
-}  // namespace tk::backend

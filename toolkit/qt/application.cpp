@@ -16,6 +16,7 @@
 #include "toolkit/paths.h"
 #include "toolkit/qt/desktop_session.h"
 #include "toolkit/qt/native.h"
+#include "toolkit/typeface.h"
 
 namespace tk {
 
@@ -121,6 +122,9 @@ void Application::endProgram() {
 std::vector<Text> Application::registerFont(const Text& programPath) {
     const QString native = QString::fromStdString(nativePathFromProgram(programPath).string());
     if (!QFileInfo(native).isFile()) return {};
+    // The toolkit draws its own texts from the file; the line edits and
+    // buttons, Qt's own, find it through Qt's font database.
+    fonts().addFile(nativePathFromProgram(programPath));
     const int id = QFontDatabase::addApplicationFont(native);
     if (id < 0) return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(id);

@@ -4,6 +4,9 @@
 #include <QWindow>
 #include <cstring>
 
+#include "toolkit/form_core.h"
+#include "toolkit/qt/widgets.h"
+
 namespace tk::qt {
 
 QStringList toQStringList(const std::vector<Text>& texts) {
@@ -53,9 +56,12 @@ QWindow* nativeWindow(const Form& form) {
     return window->windowHandle();
 }
 
-QWidget* nativeWidget(const Control& control) { return static_cast<QWidget*>(control.native()); }
+QWidget* nativeWidget(const Control& control) {
+    backend::NativeControl* native = control.node().native();
+    return native ? nativeControlWidget(*native) : nullptr;
+}
 
-QWidget* nativeArea(const Container& container) { return static_cast<QWidget*>(container.area()); }
+QImage grabImage(const Form& form) { return toQImage(form.grab()); }
 
 QCursor nativeCursor(const Cursor& cursor) {
     return cursor.native() ? cursor.native()->cursor : QCursor(Qt::ArrowCursor);

@@ -68,11 +68,12 @@ QFont resolveFont(const Font& font);
 // The Qt objects behind a form and its controls; a form must be loaded.
 QWidget* nativeWidget(const Form& form);  // the top-level window
 QWindow* nativeWindow(const Form& form);  // its native window (real hit-testing)
+// The line edit or push button of a text box or button; none for the
+// controls the toolkit draws itself.
 QWidget* nativeWidget(const Control& control);
-QWidget* nativeArea(const Container& container);  // where its controls live
 QCursor nativeCursor(const Cursor& cursor);
 
-// The client area as the screen shows it.
+// The client area as the screen shows it, at its own size.
 QImage grabImage(const Form& form);
 
 }  // namespace tk::qt

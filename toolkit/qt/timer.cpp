@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "toolkit/qt/widgets.h"
+#include "toolkit/form_core.h"
 
 namespace tk {
 
@@ -20,7 +20,7 @@ Timer::~Timer() = default;
 
 void Timer::tick() {
     auto handler = handler_;  // the handler may unload the form
-    qt::runHandler(handler);
+    core::runHandler(handler);
 }
 
 void Timer::startNative() { native_->timer.start(interval_); }
