@@ -58,10 +58,10 @@ void Program::playEffect(std::u16string_view literal) {
 }
 
 void Program::Load_Fonts() {
-    shared_.AppPath = tk::withTrailingSeparator(appFolder_);
+    const tk::Text folder = tk::withTrailingSeparator(appFolder_);
     // A missing or unusable font file is passed over: its face is substituted.
-    application_.registerFont(shared_.AppPath + kMainFontFile);
-    application_.registerFont(shared_.AppPath + kSecondFontFile);
+    application_.registerFont(folder + kMainFontFile);
+    application_.registerFont(folder + kSecondFontFile);
 }
 
 void Program::tellStartMessages() {
@@ -111,7 +111,6 @@ void Program::saveLessonAsSheet() {
 }
 
 std::filesystem::path defaultStageFile(const tk::Text& appFolder) {
-    // The same text as AppPath followed by the name.
     return tk::nativePathFromProgram(tk::withTrailingSeparator(appFolder) +
                                      stagefile::kStageFileName);
 }

@@ -28,7 +28,6 @@ class FrmInput;
 
 // The program-wide variables of the shared code modules.
 struct Shared {
-    tk::Text AppPath;  // the application folder with exactly one "\" at its end
     stagefile::StageTable StageData;
     tk::Int16 StageIndex;  // the stage on show, 0..9
     tk::Int16 EditIndex;   // the stage in the editor, 0..9
@@ -74,7 +73,7 @@ class Program {
     // begins with "\", without waiting.
     void playEffect(std::u16string_view literal);
 
-    // Load_Fonts: fixes AppPath and registers the two font files beside the program.
+    // Load_Fonts: registers the two font files beside the program.
     void Load_Fonts();
     // The stage file's name in this system's form.
     const std::filesystem::path& stageFilePath() const { return stageFile_; }
@@ -108,7 +107,7 @@ class Program {
     std::unique_ptr<FrmInput> input_;
 };
 
-// The stage file beside the program: AppPath followed by "FF.wpx".
+// The stage file beside the program: the application folder, "\" and "FF.wpx".
 std::filesystem::path defaultStageFile(const tk::Text& appFolder);
 
 }  // namespace app

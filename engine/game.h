@@ -37,8 +37,6 @@ class Game {
 
     GameState& state() { return state_; }
     const GameState& state() const { return state_; }
-    // The application folder with exactly one "\" at its end.
-    const tk::Text& appPath() const { return appPath_; }
 
     void Label3_Click() { runner_.Label3_Click(); }
     void Label6_Click() { runner_.Label6_Click(); }
@@ -56,7 +54,6 @@ class Game {
 
   private:
     GameState state_;
-    tk::Text appPath_;
     std::unique_ptr<Randomizer> random_;
     Clock clock_;
     Music music_;

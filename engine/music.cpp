@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "toolkit/paths.h"
 #include "toolkit/runtime.h"
 
 namespace engine {
@@ -16,15 +17,15 @@ namespace {
 constexpr char16_t kQuote = u'"';
 }
 
-Music::Music(tk::SoundSystem& sound, tk::Text appPath, std::function<void()> doEvents)
-    : sound_(sound), appPath_(std::move(appPath)), doEvents_(std::move(doEvents)) {}
+Music::Music(tk::SoundSystem& sound, tk::Text appFolder, std::function<void()> doEvents)
+    : sound_(sound), appFolder_(std::move(appFolder)), doEvents_(std::move(doEvents)) {}
 
 void Music::Play_Song() {
     tk::trapSteps(
         [&] {
             // Quoted so that a folder with blanks in its name is passed whole.
-            sound_.sendMediaCommand(u"open " + (kQuote + appPath_) + u"bg.mp3" + kQuote +
-                                    u" alias mp wait");
+            const tk::Text tune = tk::withTrailingSeparator(appFolder_) + u"bg.mp3";
+            sound_.sendMediaCommand(u"open " + (kQuote + tune) + kQuote + u" alias mp wait");
         },
         [&] { doEvents_(); }, [&] { sound_.sendMediaCommand(u"play mp repeat"); },
         [&] { doEvents_(); });

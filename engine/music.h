@@ -17,9 +17,10 @@ void playEffect(tk::SoundSystem& sound, const tk::Text& appFolder, std::u16strin
 
 class Music {
   public:
-    // appPath: the application folder with exactly one "\" at its end.
-    // doEvents: lets pending window events run between the commands.
-    Music(tk::SoundSystem& sound, tk::Text appPath, std::function<void()> doEvents);
+    // appFolder: the application folder as the platform reports it (no
+    // trailing "\" except at the root). doEvents: lets pending window events
+    // run between the commands.
+    Music(tk::SoundSystem& sound, tk::Text appFolder, std::function<void()> doEvents);
 
     // Opens "bg.mp3" under the alias mp and plays it looping. Each step is
     // trapped and every result ignored, so a missing tune only means silence.
@@ -29,7 +30,7 @@ class Music {
 
   private:
     tk::SoundSystem& sound_;
-    tk::Text appPath_;
+    tk::Text appFolder_;
     std::function<void()> doEvents_;
 };
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "toolkit/pulse/wave_file.h"
+#include "toolkit/wave_file.h"
 
 namespace {
 

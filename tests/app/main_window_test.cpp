@@ -47,7 +47,7 @@ struct PhaseCase {
     int stageIndex = 0;
 };
 
-const QString kOpen = QStringLiteral("open \"%1bg.mp3\" alias mp wait");
+const QString kOpen = QStringLiteral("open \"%1\\bg.mp3\" alias mp wait");
 
 class PhaseTable : public AppTest, public ::testing::WithParamInterface<PhaseCase> {
   protected:
@@ -139,7 +139,7 @@ TEST_P(PhaseTable, TriggerHasItsEffectsAndNoOthers) {
     EXPECT_EQ(sound.effects(), c.effects);
     if (c.trigger != Act::Catch && c.trigger != Act::MissTaken && c.trigger != Act::MissTop) {
         QStringList expected = c.commands;
-        expected.replaceInStrings("<open>", kOpen.arg(q(program->shared().AppPath)));
+        expected.replaceInStrings("<open>", kOpen.arg(q(program->appFolder())));
         EXPECT_EQ(sound.commands, expected);
     }
     EXPECT_EQ(int(program->shared().StageIndex), c.stageIndex);
@@ -349,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Phases, PhaseTable, ::testing::ValuesIn(kPhaseCases), c
 TEST_F(AppTest, StartSendsTheOpenCommandWithTheQuotedPath) {
     clickMain(kStart);
     ASSERT_EQ(sound.commands.size(), 2);
-    EXPECT_EQ(sound.commands[0], kOpen.arg(q(program->shared().AppPath)));
-    EXPECT_TRUE(q(program->shared().AppPath).endsWith(u'\\'));
+    EXPECT_EQ(sound.commands[0], kOpen.arg(q(program->appFolder())));
+    EXPECT_FALSE(q(program->appFolder()).endsWith(u'\\'));
 }
 
 TEST_F(AppTest, StartUpSelectsStageOne) {

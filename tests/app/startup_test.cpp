@@ -38,10 +38,8 @@ TEST_F(StartUp, LogoShowsCentredThenMainWindowAfterTwoSeconds) {
     app::FrmLogo& logo = program->frmLogo();
     ASSERT_TRUE(logo.isVisible());
     EXPECT_FALSE(program->frmMain().isLoaded());
-    // Loading the logo window read the stage file and fixed the application folder.
+    // Loading the logo window read the stage file.
     EXPECT_EQ(q(program->shared().StageData.text(0)), kStages[0]);
-    EXPECT_TRUE(q(program->shared().AppPath).endsWith(u'\\'));
-    EXPECT_FALSE(q(program->shared().AppPath).endsWith(QStringLiteral("\\\\")));
 
     const QRect screen = tk::qt::nativeWindow(logo)->screen()->geometry();
     EXPECT_EQ(tk::qt::toQRect(logo.clientGeometry()).size(), QSize(640, 480));

@@ -339,9 +339,11 @@ TEST(ConcurrencyTest, TickInsideJumpChoosesTheTargetAfterThatStep) {
     }
 }
 
-TEST(GameTest, AppPathEndsInExactlyOneSeparator) {
+TEST(GameTest, TuneIsNamedInTheApplicationFolderWithOneSeparator) {
     GameRig rig;
-    EXPECT_EQ(rig.game.appPath(), u"\\games\\sky jump\\");
+    rig.game.Play_Song();
+    EXPECT_EQ(rig.log.matching("mci:open"),
+              Events{"mci:open \"\\games\\sky jump\\bg.mp3\" alias mp wait"});
 }
 
 TEST(GameTest, SetApplesPlacesEightDistinctColumns) {

@@ -6,7 +6,6 @@
 
 #include "engine/runner.h"
 #include "engine_fakes.h"
-#include "toolkit/paths.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ using enginetest::RecordingWindow;
 
 struct RunnerRig {
     explicit RunnerRig(const tk::Text& appFolder = u"\\games\\sky jump")
-        : music(sound, tk::withTrailingSeparator(appFolder), [this] { window.doEvents(); }),
+        : music(sound, appFolder, [this] { window.doEvents(); }),
           runner(state, window, sound, music, appFolder) {}
 
     // Apple i hangs in column columns[i] with top y.

@@ -9,8 +9,8 @@ namespace {
 
 struct FolderCase {
     const char* native;
-    const char16_t* folder;   // as the platform reports it
-    const char16_t* appPath;  // with exactly one separator at its end
+    const char16_t* folder;         // as the platform reports it
+    const char16_t* withSeparator;  // the folder with exactly one separator at its end
 };
 
 class AppFolder : public ::testing::TestWithParam<FolderCase> {};
@@ -19,7 +19,7 @@ TEST_P(AppFolder, KeepsExactlyOneTrailingSeparator) {
     const auto& c = GetParam();
     const std::u16string folder = tk::appFolderFromNative(std::filesystem::path(c.native));
     EXPECT_EQ(folder, c.folder);
-    EXPECT_EQ(tk::withTrailingSeparator(folder), c.appPath);
+    EXPECT_EQ(tk::withTrailingSeparator(folder), c.withSeparator);
 }
 
 INSTANTIATE_TEST_SUITE_P(

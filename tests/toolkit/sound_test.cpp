@@ -16,11 +16,11 @@
 #include <sstream>
 #include <string>
 
+#include "toolkit/media_command.h"
 #include "toolkit/paths.h"
-#include "toolkit/pulse/media_command.h"
 #include "toolkit/pulse/pulse_sound_system.h"
-#include "toolkit/pulse/wave_file.h"
 #include "toolkit/text.h"
+#include "toolkit/wave_file.h"
 
 namespace {
 

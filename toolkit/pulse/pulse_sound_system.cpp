@@ -8,10 +8,10 @@
 #include <functional>
 #include <thread>
 
+#include "toolkit/media_command.h"
 #include "toolkit/paths.h"
-#include "toolkit/pulse/media_command.h"
 #include "toolkit/pulse/tune_decoder.h"
-#include "toolkit/pulse/wave_file.h"
+#include "toolkit/wave_file.h"
 
 namespace tk {
 

@@ -1,4 +1,4 @@
-#include "toolkit/pulse/media_command.h"
+#include "toolkit/media_command.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "toolkit/pulse/wave_file.h"
+#include "toolkit/wave_file.h"
 
 #include <algorithm>
 #include <cmath>
