@@ -15,7 +15,7 @@
 //     accounting (exec() returns 0 when the last form unloads);
 //   - timer.h: Timer::Native, the constructor and destructor, tick(),
 //     startNative() and stopNative() (timer.cpp in the core does the rest);
-//   - cursor.h: Cursor::Native and Cursor's constructors;
+//   - cursor.h: Cursor::Native (made by makeCursor below);
 //   - message_box.h, menu.h, file_dialog.h: the system's modal dialogs;
 //   - sound.h: a SoundSystem (or none where the platform has no sound);
 //   - files.h, codepage.h, user_folders.h: files by program-form names, the
@@ -167,6 +167,12 @@ class Window {
 
 // Makes the window of a form; not shown until show().
 std::unique_ptr<Window> createWindow(WindowEvents& events);
+
+// The platform's pointer from a two-colour shape (see CursorShape), and
+// from a picture whose alpha makes parts see-through, for a pointer shown
+// scaled.
+std::shared_ptr<const Cursor::Native> makeCursor(const CursorShape& shape);
+std::shared_ptr<const Cursor::Native> makeCursor(const Picture& image, Point hotSpot);
 
 // Keeps what an unloaded form leaves behind until control is back in the
 // platform's event loop, then lets it go: a form's own handler may unload it.

@@ -58,6 +58,7 @@ void Control::setVisible(bool visible) {
     n.visible = visible;
     // A picture made while shown goes when hidden, and is made again at the next paint.
     if (!visible && n.makePicture) n.surface = Surface();
+    n.canvas.prepare(n);
     n.canvas.invalidateNode(n);
     n.canvas.placeNative(n);
 }

@@ -29,12 +29,17 @@ class Cursor {
     Cursor& operator=(const Cursor&);
 
     bool isArrow() const { return native_ == nullptr; }
+    // The same pointer drawn factor times as large, smoothly, for a window
+    // shown scaled; the arrow stays the system's arrow.
+    Cursor scaled(double factor) const;
 
     // The platform's pointer, for the platform code.
     struct Native;
     const Native* native() const { return native_.get(); }
 
   private:
+    std::shared_ptr<const CursorShape> shape_;
+    double factor_ = 1;
     std::shared_ptr<const Native> native_;
 };
 

@@ -29,6 +29,8 @@ struct Remains {
     std::unique_ptr<Container> client;
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<backend::Window> window;
+    // What the window reports to, until the window goes.
+    std::shared_ptr<void> events;
 
     ~Remains() {
         controls.clear();
@@ -36,6 +38,7 @@ struct Remains {
         client.reset();
         canvas.reset();
         window.reset();
+        events.reset();
     }
 };
 
@@ -67,6 +70,10 @@ struct Form::Impl : backend::WindowEvents {
     std::vector<std::unique_ptr<Timer>> timers;
     bool resized = false;     // Form_Resize has run since the load
     Node* pressed = nullptr;  // the label a left press went to
+    // The last pointer shown over a control, scaled from which, by how much.
+    Cursor pointer;
+    const Cursor::Native* pointerFrom = nullptr;
+    double pointerFactor = 1;
 
     bool inFullScreen() const { return window && fullScreen && window->isVisible(); }
     Size outputClientSize() const {
@@ -120,7 +127,15 @@ struct Form::Impl : backend::WindowEvents {
     Cursor cursorAt(Point at) override {
         const auto p = toClient(at);
         for (Node* n = p ? canvas->hitTest(*p) : nullptr; n; n = n->parent->owner) {
-            if (!n->cursor.isArrow()) return n->cursor;
+            if (n->cursor.isArrow()) continue;
+            // Shown scaled, the pointer grows with the picture.
+            if (n->cursor.native() != pointerFrom || pointer.isArrow() ||
+                pointerFactor != canvas->factor()) {
+                pointerFrom = n->cursor.native();
+                pointerFactor = canvas->factor();
+                pointer = n->cursor.scaled(pointerFactor);
+            }
+            return pointer;
         }
         return Cursor();
     }
@@ -267,6 +282,7 @@ void Form::Unload() {
     remains->window = std::move(d.window);
 
     // The next load starts from the design again.
+    remains->events = std::shared_ptr<Impl>(std::move(impl_));
     impl_ = std::make_unique<Impl>(*this);
     backend::releaseLater(std::move(remains));
     if (Application* app = Application::instance()) app->formUnloaded(this);

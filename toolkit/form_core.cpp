@@ -87,20 +87,14 @@ struct Canvas::Painter {
         if (!a.owner) return background(clip);
         Node& owner = *a.owner;
         if (owner.kind == Kind::PictureBox) {
-            if (owner.makePicture && owner.surface.isNull()) {
-                try {
-                    owner.surface = Surface(owner.makePicture());
-                } catch (const std::exception&) {
-                    // A picture that cannot be made leaves the box white.
-                }
-            }
+            canvas.prepare(owner);
             const Rect inner = out(Rect(at, owner.innerRect().size())).intersected(clip);
             paint::fillRect(target, inner, inner, kWhite);
             const Picture& picture = owner.surface.picture();
             if (picture.isNull()) return;
             const Rect placed = out(Rect(at, picture.size()));
-            canvas.scalerFor(picture.size(), placed.size()).scaleInto(target, inner, picture,
-                                                                      placed.topLeft());
+            canvas.scalerFor(picture.size(), placed.size())
+                .scaleInto(target, inner, picture, placed.topLeft());
         } else if (owner.kind == Kind::GroupFrame) {
             const Rect r = out(Rect(at, owner.rect.size()));
             paint::fillRect(target, clip, r, owner.backColor);
@@ -125,9 +119,8 @@ struct Canvas::Painter {
         for (int top = need.top(); top <= need.bottom(); top += kBandRows) {
             const Rect band(need.left(), top, need.width(),
                             std::min(kBandRows, need.bottom() + 1 - top));
-            const Rect source =
-                scaler.neededFor(band.translated(-placed.left(), -placed.top()))
-                    .intersected(Rect(Point{0, 0}, picture.size));
+            const Rect source = scaler.neededFor(band.translated(-placed.left(), -placed.top()))
+                                    .intersected(Rect(Point{0, 0}, picture.size));
             if (source.isEmpty()) continue;
             const Picture part = picture.part(source);
             if (part.size() != source.size()) continue;
@@ -308,24 +301,33 @@ Rect Canvas::toOutput(const Rect& r) const {
     return p.out(r);
 }
 
-void Canvas::invalidate(const Rect& r) {
+Rect Canvas::outputToRepaint(const Rect& r) const {
     const Rect c = r.intersected(Rect(Point{0, 0}, clientSize_));
-    if (c.isEmpty()) return;
-    const Rect o = toOutput(c)
-                       .adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin)
-                       .intersected(view_.picture());
+    if (c.isEmpty()) return {};
+    // Unscaled, every control paints inside its own pixels.
+    const int margin = view_.unscaled() ? 0 : kRepaintMargin;
+    return toOutput(c).adjusted(-margin, -margin, margin, margin).intersected(view_.picture());
+}
+
+void Canvas::invalidate(const Rect& r) {
+    const Rect o = outputToRepaint(r);
     if (!o.isEmpty()) window_.invalidate(o);
 }
 
 void Canvas::invalidateAll() { window_.invalidate(Rect(Point{0, 0}, buffer_.size())); }
 
 void Canvas::repaintNow(const Rect& r) {
-    const Rect c = r.intersected(Rect(Point{0, 0}, clientSize_));
-    if (c.isEmpty()) return;
-    const Rect o = toOutput(c)
-                       .adjusted(-kRepaintMargin, -kRepaintMargin, kRepaintMargin, kRepaintMargin)
-                       .intersected(view_.picture());
+    const Rect o = outputToRepaint(r);
     if (!o.isEmpty()) window_.repaintNow(o);
+}
+
+void Canvas::prepare(Node& node) {
+    if (!node.makePicture || !node.surface.isNull() || !shown(node)) return;
+    try {
+        node.surface = Surface(node.makePicture());
+    } catch (const std::exception&) {
+        // A picture that cannot be made leaves the box white.
+    }
 }
 
 void Canvas::invalidateNode(const Node& node) { invalidate(visibleRect(node)); }

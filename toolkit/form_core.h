@@ -133,6 +133,8 @@ class Canvas {
     void invalidateAll();
     void repaintNow(const Rect& clientRect);
     void invalidateNode(const Node& node);
+    // Makes the picture of a box that makes it while shown, if it is shown.
+    void prepare(Node& node);
     // Places and shows (or hides) the native controls of a node and those inside it.
     void placeNative(Node& node);
     void placeAllNative();
@@ -154,6 +156,7 @@ class Canvas {
 
   private:
     struct Painter;
+    Rect outputToRepaint(const Rect& clientRect) const;
     Node* hitTestArea(const Area& area, Point at, Point p, bool natives);
 
     backend::Window& window_;

@@ -11,9 +11,10 @@
 
 #include "app/command_line.h"
 #include "app/next_step.h"
-#include "assets/pictures.h"
 #include "app_fixture.h"
+#include "assets/pictures.h"
 #include "toolkit/letterbox.h"
+#include "toolkit/scaler.h"
 
 namespace apptest {
 namespace {
@@ -56,25 +57,6 @@ QRect scaledRect(const Letterbox& box, const QRect& r) {
         if (cy >= r.top() && cy <= r.bottom()) top = std::min(top, y), bottom = std::max(bottom, y);
     }
     return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// A smooth scaler's value at screen pixel (x, y) of the picture: the client
-// blended bilinearly around the point the pixel's centre maps to.
-QRgb bilinear(const QImage& client, double factorX, double factorY, int x, int y) {
-    const double fx = std::clamp((x + 0.5) / factorX - 0.5, 0.0, client.width() - 1.0);
-    const double fy = std::clamp((y + 0.5) / factorY - 0.5, 0.0, client.height() - 1.0);
-    const int x0 = int(fx), y0 = int(fy);
-    const int x1 = std::min(x0 + 1, client.width() - 1), y1 = std::min(y0 + 1, client.height() - 1);
-    const double ax = fx - x0, ay = fy - y0;
-    auto mix = [&](auto channel) {
-        const double top =
-            channel(client.pixel(x0, y0)) * (1 - ax) + channel(client.pixel(x1, y0)) * ax;
-        const double bottom =
-            channel(client.pixel(x0, y1)) * (1 - ax) + channel(client.pixel(x1, y1)) * ax;
-        return int(std::lround(top * (1 - ay) + bottom * ay));
-    };
-    return qRgb(mix([](QRgb p) { return qRed(p); }), mix([](QRgb p) { return qGreen(p); }),
-                mix([](QRgb p) { return qBlue(p); }));
 }
 
 class FullScreen : public AppTest, public ::testing::WithParamInterface<ScreenCase> {
@@ -134,22 +116,23 @@ class FullScreen : public AppTest, public ::testing::WithParamInterface<ScreenCa
             EXPECT_EQ(shown.pixel(band), qRgb(0, 0, 0))
                 << "band at " << band.x() << "," << band.y();
         }
-        const double fx = double(picture.width()) / client.width();
-        const double fy = double(picture.height()) / client.height();
+        // The pictures are scaled smoothly as the toolkit's scaler does, while
+        // texts, borders and shapes are drawn at the screen's own resolution:
+        // those edges differ from a scaled copy, so a few samples may differ.
+        const tk::Picture want = tk::scaled(tk::qt::toPicture(client), box.picture().size());
         constexpr int kStep = 3;
-        // Fixed-point weights of a fast bilinear scaler round by a few levels.
-        constexpr int kMostError = 12;
+        constexpr int kCloseEnough = 12;
         double total = 0;
-        int worst = 0, samples = 0;
+        int worst = 0, far = 0, samples = 0;
         for (int y = 0; y < picture.height(); y += kStep) {
             for (int x = 0; x < picture.width(); x += kStep) {
-                const QRgb want =
-                    box.unscaled() ? client.pixel(x, y) : bilinear(client, fx, fy, x, y);
+                const QRgb w = want.pixel(x, y);
                 const QRgb got = shown.pixel(picture.left() + x, picture.top() + y);
-                const int error = std::max({std::abs(qRed(want) - qRed(got)),
-                                            std::abs(qGreen(want) - qGreen(got)),
-                                            std::abs(qBlue(want) - qBlue(got))});
+                const int error =
+                    std::max({std::abs(qRed(w) - qRed(got)), std::abs(qGreen(w) - qGreen(got)),
+                              std::abs(qBlue(w) - qBlue(got))});
                 worst = std::max(worst, error);
+                if (error > kCloseEnough) ++far;
                 total += error;
                 ++samples;
             }
@@ -157,8 +140,8 @@ class FullScreen : public AppTest, public ::testing::WithParamInterface<ScreenCa
         if (box.unscaled()) {
             EXPECT_EQ(worst, 0) << "a factor of 1 shows the client pixel for pixel";
         } else {
-            EXPECT_LE(worst, kMostError);
-            EXPECT_LT(total / samples, 1.0);
+            EXPECT_LT(total / samples, 3.5);
+            EXPECT_LT(double(far) / samples, 0.06) << far << " of " << samples << " samples";
         }
     }
 

@@ -424,8 +424,11 @@ TEST(Cursor, ControlShowsItsOwnPointer) {
         hot->setCursor(tk::Cursor(tk::CursorShape{tk::Picture(2, 2), tk::Picture(2, 2), {0, 0}}));
     };
     form.Show();
-    EXPECT_EQ(tk::qt::nativeWidget(*hot)->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_EQ(tk::qt::nativeWidget(*hot)->parentWidget()->cursor().shape(), Qt::ArrowCursor);
+    QWidget* window = tk::qt::nativeWidget(form);
+    QTest::mouseMove(tk::qt::nativeWindow(form), QPoint(10, 10));
+    EXPECT_EQ(window->cursor().shape(), Qt::BitmapCursor);
+    QTest::mouseMove(tk::qt::nativeWindow(form), QPoint(60, 60));
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     form.Unload();
 }
 

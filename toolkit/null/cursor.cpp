@@ -1,16 +1,25 @@
 #include "toolkit/cursor.h"
 
+#include "toolkit/backend.h"
+
 namespace tk {
 
-// A pointer nobody sees: only its shape is kept, for tests to compare.
+// A pointer nobody sees: only its picture is kept, for tests to look at.
 struct Cursor::Native {
-    CursorShape shape;
+    Picture image;
+    Point hotSpot;
 };
 
-Cursor::Cursor() = default;
-Cursor::Cursor(const CursorShape& shape) : native_(std::make_shared<const Native>(Native{shape})) {}
-Cursor::~Cursor() = default;
-Cursor::Cursor(const Cursor&) = default;
-Cursor& Cursor::operator=(const Cursor&) = default;
-
 }  // namespace tk
+
+namespace tk::backend {
+
+std::shared_ptr<const Cursor::Native> makeCursor(const CursorShape& shape) {
+    return std::make_shared<const Cursor::Native>(Cursor::Native{shape.bitmap, shape.hotSpot});
+}
+
+std::shared_ptr<const Cursor::Native> makeCursor(const Picture& image, Point hotSpot) {
+    return std::make_shared<const Cursor::Native>(Cursor::Native{image, hotSpot});
+}
+
+}  // namespace tk::backend

@@ -15,10 +15,9 @@ std::vector<std::filesystem::path> systemFontFiles(const Text& family) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return files;
     const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> ownedConfig(config,
-                                                                           FcConfigDestroy);
+                                                                            FcConfigDestroy);
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
-        FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, name.c_str(), nullptr),
-        FcPatternDestroy);
+        FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, name.c_str(), nullptr), FcPatternDestroy);
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(
         FcObjectSetBuild(FC_FILE, nullptr), FcObjectSetDestroy);
     if (!pattern || !objects) return files;

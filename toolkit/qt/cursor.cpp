@@ -3,9 +3,10 @@
 #include <QBitmap>
 #include <QPixmap>
 
+#include "toolkit/backend.h"
 #include "toolkit/qt/native.h"
 
-namespace tk {
+namespace tk::backend {
 
 namespace {
 
@@ -27,14 +28,14 @@ QBitmap toBitmap(const Picture& picture) {
 
 }  // namespace
 
-Cursor::Cursor() = default;
+std::shared_ptr<const Cursor::Native> makeCursor(const CursorShape& shape) {
+    return std::make_shared<const Cursor::Native>(Cursor::Native{
+        QCursor(toBitmap(shape.bitmap), toBitmap(shape.mask), shape.hotSpot.x, shape.hotSpot.y)});
+}
 
-Cursor::Cursor(const CursorShape& shape)
-    : native_(std::make_shared<const Native>(Native{QCursor(
-          toBitmap(shape.bitmap), toBitmap(shape.mask), shape.hotSpot.x, shape.hotSpot.y)})) {}
+std::shared_ptr<const Cursor::Native> makeCursor(const Picture& image, Point hotSpot) {
+    return std::make_shared<const Cursor::Native>(
+        Cursor::Native{QCursor(QPixmap::fromImage(qt::toQImage(image)), hotSpot.x, hotSpot.y)});
+}
 
-Cursor::~Cursor() = default;
-Cursor::Cursor(const Cursor&) = default;
-Cursor& Cursor::operator=(const Cursor&) = default;
-
-}  // namespace tk
+}  // namespace tk::backend

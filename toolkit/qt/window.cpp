@@ -295,7 +295,8 @@ class QtWindow final : public backend::Window {
     }
 
     Size outputSize() const override {
-        const QSize logical = widget_->size().shrunkBy(QMargins(border(), border(), border(), border()));
+        const QSize logical =
+            widget_->size().shrunkBy(QMargins(border(), border(), border(), border()));
         return Size{int(std::lround(logical.width() * ratio())),
                     int(std::lround(logical.height() * ratio()))};
     }
@@ -377,8 +378,9 @@ class QtWindow final : public backend::Window {
         if (!painter) return widget_->update(logicalOf(part));
         QImage image = wrap(buffer);
         image.setDevicePixelRatio(ratio());
-        const QRectF target(QPointF(border() + part.left() / ratio(), border() + part.top() / ratio()),
-                            QSizeF(part.width() / ratio(), part.height() / ratio()));
+        const QRectF target(
+            QPointF(border() + part.left() / ratio(), border() + part.top() / ratio()),
+            QSizeF(part.width() / ratio(), part.height() / ratio()));
         painter->drawImage(target, image, QRectF(toQRect(part)));
     }
 
@@ -387,7 +389,8 @@ class QtWindow final : public backend::Window {
 
     Rect frameGeometry() const override { return toRect(widget_->frameGeometry()); }
     Rect clientGeometry() const override {
-        const QSize logical = widget_->size().shrunkBy(QMargins(border(), border(), border(), border()));
+        const QSize logical =
+            widget_->size().shrunkBy(QMargins(border(), border(), border(), border()));
         return toRect(QRect(widget_->mapToGlobal(QPoint(border(), border())), logical));
     }
     void* handle() const override { return widget_; }
@@ -513,7 +516,17 @@ void FormWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FormWidget::mouseMoveEvent(QMouseEvent* event) {
-    setCursor(nativeCursor(window_.events().cursorAt(toOutput(event->position()))));
+    QCursor pointer = nativeCursor(window_.events().cursorAt(toOutput(event->position())));
+    // A pointer the core scaled is in device pixels, as the window's buffer is.
+    const double r = window_.ratio();
+    if (r != 1 && !pointer.pixmap().isNull()) {
+        QPixmap pixmap = pointer.pixmap();
+        pixmap.setDevicePixelRatio(r);
+        pointer = QCursor(pixmap, int(std::lround(pointer.hotSpot().x() / r)),
+                          int(std::lround(pointer.hotSpot().y() / r)));
+    }
+    if (pointer.shape() != cursor().shape() || pointer.shape() != Qt::ArrowCursor)
+        setCursor(pointer);
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
@@ -594,9 +607,8 @@ std::unique_ptr<Window> createWindow(WindowEvents& events) {
 void releaseLater(std::shared_ptr<void> remains) {
     // Deleted once control is back in the event loop.
     auto* holder = new QObject;
-    QObject::connect(holder, &QObject::destroyed, [remains = std::move(remains)]() mutable {
-        remains.reset();
-    });
+    QObject::connect(holder, &QObject::destroyed,
+                     [remains = std::move(remains)]() mutable { remains.reset(); });
     holder->deleteLater();
 }
 
