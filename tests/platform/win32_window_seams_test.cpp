@@ -1,8 +1,10 @@
 // The arithmetic and tables of the Windows window backend that need no
 // window: the keys a form hears, which pixels a full-screen repaint
-// rescales, and where a framed window goes on the work area.
+// rescales, where a framed window goes on the work area, and which entries
+// of the system's font list belong to a family.
 #include <gtest/gtest.h>
 
+#include "toolkit/win32/font_names.h"
 #include "toolkit/win32/keys.h"
 #include "toolkit/win32/placement.h"
 #include "toolkit/win32/scaling.h"
@@ -141,6 +143,42 @@ TEST(Win32WindowPlacement, AFrameOffTheWorkAreaMovesOnAsLittleAsNeeded) {
             << c.frame.left() << "," << c.frame.top() << " " << c.frame.width() << "x"
             << c.frame.height();
     }
+}
+
+// Value names as Korean and English Windows list their fonts.
+TEST(Win32SystemFonts, AFontListEntryNamesTheFacesItHolds) {
+    struct Case {
+        std::u16string_view entry;
+        std::u16string_view family;
+        bool names;
+    };
+    const Case cases[] = {
+        {u"굴림 & 굴림체 & 돋움 & 돋움체 (TrueType)", u"굴림", true},
+        {u"굴림 & 굴림체 & 돋움 & 돋움체 (TrueType)", u"돋움체", true},
+        {u"Gulim & GulimChe & Dotum & DotumChe (TrueType)", u"gulim", true},
+        {u"Malgun Gothic (TrueType)", u"Malgun Gothic", true},
+        {u"Malgun Gothic Bold (TrueType)", u"Malgun Gothic", true},
+        {u"NanumGothic Bold Italic (OpenType)", u"NanumGothic", true},
+        {u"HYGothic-Extra", u"HYGothic-Extra", true},
+        // Another family that starts with the same name, or a weight that
+        // is a family of its own.
+        {u"Malgun Gothic Semilight (TrueType)", u"Malgun Gothic", false},
+        {u"NanumGothicCoding (TrueType)", u"NanumGothic", false},
+        {u"굴림체 (TrueType)", u"굴림", false},
+        {u"Tahoma (TrueType)", u"", false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(tk::win32::namesFamily(cases[i].entry, cases[i].family), cases[i].names)
+            << "case " << i;
+    }
+}
+
+TEST(Win32SystemFonts, TheKoreanFacesAreLookedUpByTheirNamesInBothLanguages) {
+    using tk::win32::familyNames;
+    EXPECT_EQ(familyNames(u"굴림"), (std::vector<tk::Text>{u"굴림", u"Gulim"}));
+    EXPECT_EQ(familyNames(u"Gulim"), (std::vector<tk::Text>{u"Gulim", u"굴림"}));
+    EXPECT_EQ(familyNames(u"HY견고딕"), (std::vector<tk::Text>{u"HY견고딕", u"HYGothic-Extra"}));
+    EXPECT_EQ(familyNames(u"NanumGothic"), std::vector<tk::Text>{u"NanumGothic"});
 }
 
 }  // namespace
