@@ -40,7 +40,9 @@ namespace tk::backend {
 
 // What a top-level window reports to the core. Every call comes on the
 // user-interface thread, from the platform's event loop; the core runs the
-// game's handlers and keeps errors from unwinding into the platform.
+// game's handlers and keeps errors from unwinding into the platform. A
+// window reports only while it is shown: an unloaded form hides its window,
+// and its events object goes before the window does (releaseLater).
 class WindowEvents {
   public:
     virtual ~WindowEvents() = default;

@@ -182,6 +182,22 @@ class WineScenario(e2e_program.Scenario):
         """Keeps a screenshot for a person to look at, failing or not."""
         image.save_png(os.path.join(self.c.artifacts, f"{name}-{self.p.wine.locale_name}.png"))
 
+    def check_logo(self, window):
+        super().check_logo(window)
+        self.keep("logo", self.d.screenshot())
+
+    def answer_panel(self):
+        # The panel as the checks saw it: the first screenshot they take.
+        take = self.d.screenshot
+        shots = []
+        self.d.screenshot = lambda: shots.append(take()) or shots[-1]
+        try:
+            super().answer_panel()
+        finally:
+            del self.d.screenshot
+        if shots:
+            self.keep("answer-panel", shots[0])
+
     def type_text(self, text):
         """Types through X, slowly. xdotool maps a character outside the
         keyboard map onto a spare key, presses it and unmaps it again; Wine

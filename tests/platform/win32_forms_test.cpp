@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/application.h"
+#include "toolkit/backend.h"
 #include "toolkit/controls.h"
 #include "toolkit/cursor.h"
 #include "toolkit/form.h"
@@ -545,6 +546,33 @@ TEST_F(Win32Forms, TheCloseBoxUnloadsOnlyAnEnabledToolWindow) {
     form->setEnabled(true);
     SendMessageW(hwnd(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(form->isLoaded());
+}
+
+// The system's font list as the toolkit's text reads it: the machine's
+// fonts, named relative to the Fonts folder, and the user's own, by full path.
+TEST(Win32SystemFonts, TheSystemsFontFilesAreFoundByFamily) {
+    PWSTR folder = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &folder)));
+    const std::filesystem::path fonts(folder);
+    CoTaskMemFree(folder);
+    // Wine lists its bitmap fonts by file name, as Windows lists its own.
+    EXPECT_EQ(tk::backend::systemFontFiles(u"MS Sans Serif"),
+              std::vector<std::filesystem::path>{fonts / L"sserife.fon"});
+
+    constexpr wchar_t kKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+    constexpr wchar_t kValue[] = L"Skyjump Test Face & 시험 글꼴 Bold (TrueType)";
+    const std::wstring file = L"C:\\글꼴\\test.ttc";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_SZ, file.c_str(),
+                              DWORD((file.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    const auto mine = tk::backend::systemFontFiles(u"시험 글꼴");
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, kValue);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(mine, std::vector<std::filesystem::path>{file});
+    EXPECT_TRUE(tk::backend::systemFontFiles(u"No Such Family").empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/paths.h"
+#include "toolkit/typeface.h"
 #include "toolkit/win32/font_file.h"
 #include "toolkit/win32/gui.h"
 #include "toolkit/win32/sound_system.h"
@@ -28,7 +29,6 @@ Application* gInstance = nullptr;
 const std::vector<Text> kMainFallbacks = {u"Malgun Gothic", u"NanumGothic"};
 const std::vector<Text> kEditorFallbacks = {u"Gulim", u"Malgun Gothic", u"NanumGothic"};
 
-constexpr int kPointsPerInch = 72;
 constexpr int kBoldWeight = FW_BOLD;
 
 bool contains(const std::vector<Text>& list, const Text& item) {
@@ -194,6 +194,9 @@ std::vector<Text> Application::registerFont(const Text& programPath) {
     const auto info = win32::readFontFileInfo(readWholeFile(path));
     if (!info) return {};
     if (AddFontResourceExW(path.c_str(), FR_PRIVATE, nullptr) == 0) return {};
+    // The system's controls draw with the registered font, the toolkit's
+    // own texts with the same file.
+    fonts().addFile(path);
     // A file of one weight (a bold face under a family that is also
     // installed in regular) is meant in that weight.
     for (const Text& family : info->families) native_->registeredWeights[family] = info->weight;
@@ -228,7 +231,7 @@ int Application::loadedFormCount() const { return native_->loadedForms; }
 
 namespace win32 {
 
-HFONT createFont(const Font& font) {
+HFONT createFont(const Font& font, double pixelSize) {
     Text family = font.face;
     int weight = font.bold ? kBoldWeight : FW_NORMAL;
     Application* app = Application::instance();
@@ -254,11 +257,8 @@ HFONT createFont(const Font& font) {
             }
         }
     }
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    // Negative: the size of the characters, not of the cell, as points mean.
-    const int height = -int(std::lround(font.pointSize * dpi / kPointsPerInch));
+    // Negative: the size of the characters (the em), not of the cell.
+    const int height = -int(std::lround(pixelSize));
     // The Hangul character set makes the font mapper choose a face with
     // Hangul when the named one lacks it, so Korean never shows as boxes.
     return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, HANGUL_CHARSET, OUT_TT_PRECIS,

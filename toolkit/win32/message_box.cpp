@@ -5,6 +5,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/form.h"
+#include "toolkit/form_core.h"
 #include "toolkit/win32/gui.h"
 
 namespace tk {
@@ -26,7 +27,7 @@ void showPendingMessage(const PendingMessage& message) {
     // nothing of this program is there to bring it forward.
     const UINT placing = owner ? 0 : MB_SETFOREGROUND;
     MessageBoxW(owner, wide(message.text), wide(message.title), MB_OK | MB_ICONWARNING | placing);
-    runHandler(message.closed);
+    core::runHandler(message.closed);
 }
 
 void showPostedMessage(PendingMessage* message) {

@@ -12,6 +12,7 @@
 #include <atomic>
 
 #include "toolkit/application.h"
+#include "toolkit/form_core.h"
 #include "toolkit/win32/gui.h"
 
 namespace tk {
@@ -78,7 +79,7 @@ Timer::~Timer() {
 
 void Timer::tick() {
     auto handler = handler_;  // the handler may unload the form
-    win32::runHandler(handler);
+    core::runHandler(handler);
 }
 
 void Timer::startNative() {
