@@ -74,12 +74,28 @@ struct Canvas::Painter {
     int lineWidth() const { return std::max(1, int(std::lround(std::min(fx, fy)))); }
 
     void area(const Area& a, Point at, const Rect& clip) {
-        ownPixels(a, at, clip);
-        for (const Node* n : a.drawn) {
-            if (n->visible) drawn(*n, at, clip);
+        // Picture boxes and frames are opaque: what lies under the frontmost
+        // one that covers the whole clip need not be drawn (the play field's
+        // tick repaints then skip the window's picture under it).
+        std::size_t from = a.windowed.size();
+        while (from > 0) {
+            const Node* n = a.windowed[from - 1];
+            if (n->visible && !n->native() &&
+                out(n->rect.translated(at.x, at.y)).intersected(clip) == clip) {
+                break;
+            }
+            --from;
         }
-        for (const Node* n : a.windowed) {
-            if (n->visible) windowed(*n, at, clip);
+        if (from == 0) {
+            ownPixels(a, at, clip);
+            for (const Node* n : a.drawn) {
+                if (n->visible) drawn(*n, at, clip);
+            }
+        } else {
+            --from;
+        }
+        for (std::size_t i = from; i < a.windowed.size(); ++i) {
+            if (a.windowed[i]->visible) windowed(*a.windowed[i], at, clip);
         }
     }
 

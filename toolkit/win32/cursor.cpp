@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "toolkit/backend.h"
 #include "toolkit/win32/gui.h"
 
-namespace tk {
+namespace tk::backend {
 
 namespace {
 
@@ -20,7 +21,7 @@ bool isDark(std::uint32_t pixel) {
 
 // The system's two planes: where the mask is set, AND 0 with XOR 0 draws
 // black and XOR 1 white; elsewhere AND 1 with XOR 0 leaves the screen as it is.
-HCURSOR makeCursor(const CursorShape& shape) {
+HCURSOR twoColourCursor(const CursorShape& shape) {
     const int width = shape.bitmap.width();
     const int height = shape.bitmap.height();
     if (width == 0 || height == 0 || shape.mask.size() != shape.bitmap.size()) return nullptr;
@@ -44,13 +45,13 @@ HCURSOR makeCursor(const CursorShape& shape) {
 
 }  // namespace
 
-Cursor::Cursor() = default;
+std::shared_ptr<const Cursor::Native> makeCursor(const CursorShape& shape) {
+    return std::make_shared<const Cursor::Native>(twoColourCursor(shape));
+}
 
-Cursor::Cursor(const CursorShape& shape)
-    : native_(std::make_shared<const Native>(makeCursor(shape))) {}
+std::shared_ptr<const Cursor::Native> makeCursor(const Picture& image, Point hotSpot) {
+    return std::make_shared<const Cursor::Native>(
+        HCURSOR(win32::makeAlphaIcon(image, false, hotSpot)));
+}
 
-Cursor::~Cursor() = default;
-Cursor::Cursor(const Cursor&) = default;
-Cursor& Cursor::operator=(const Cursor&) = default;
-
-}  // namespace tk
+}  // namespace tk::backend

@@ -62,6 +62,10 @@ inline Rect toRect(const RECT& r) {
 }
 inline COLORREF toColorRef(Color c) { return RGB(c.red, c.green, c.blue); }
 
+// An icon (or a pointer with its hot spot) from a picture: 32-bit colour
+// with its alpha, and an empty mask.
+HICON makeAlphaIcon(const Picture& picture, bool isIcon, Point hotSpot);
+
 // Registers a window class unless it is registered already.
 void registerWindowClass(const wchar_t* name, WNDPROC proc, UINT style, HICON icon = nullptr);
 

@@ -66,39 +66,6 @@ Size framedSize(Size client, DWORD style, DWORD exStyle) {
 }
 
 // An icon from a picture: 32-bit colour with its alpha, and an empty mask.
-HICON makeIcon(const Picture& picture) {
-    if (picture.isNull()) return nullptr;
-    BITMAPV5HEADER header{};
-    header.bV5Size = sizeof(header);
-    header.bV5Width = picture.width();
-    header.bV5Height = -picture.height();
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_BITFIELDS;
-    header.bV5RedMask = 0x00ff0000;
-    header.bV5GreenMask = 0x0000ff00;
-    header.bV5BlueMask = 0x000000ff;
-    header.bV5AlphaMask = 0xff000000;
-    void* bits = nullptr;
-    const HDC screen = GetDC(nullptr);
-    const HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
-                                            DIB_RGB_COLORS, &bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!colour) return nullptr;
-    std::copy_n(picture.data(), std::size_t(picture.width()) * picture.height(),
-                static_cast<std::uint32_t*>(bits));
-    // Rows of whole 16-bit words, all clear: the alpha alone shapes the icon.
-    const std::vector<BYTE> clear(std::size_t((picture.width() + 15) / 16 * 2) * picture.height());
-    const HBITMAP mask = CreateBitmap(picture.width(), picture.height(), 1, 1, clear.data());
-    ICONINFO info{};
-    info.fIcon = TRUE;
-    info.hbmColor = colour;
-    info.hbmMask = mask;
-    const HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colour);
-    DeleteObject(mask);
-    return icon;
-}
 
 // The program's icon resource at the size of two system metrics; none in
 // programs without it.
@@ -379,9 +346,9 @@ class FormWindow final : public backend::Window {
         if (!big) {
             const Picture* bigPicture = nearest(sizes, GetSystemMetrics(SM_CXICON));
             const Picture* smallPicture = nearest(sizes, GetSystemMetrics(SM_CXSMICON));
-            big = bigPicture ? makeIcon(*bigPicture) : nullptr;
+            big = bigPicture ? makeAlphaIcon(*bigPicture, true, {}) : nullptr;
             if (smallPicture && big) {
-                small = HICON(CopyImage(makeIcon(*smallPicture), IMAGE_ICON,
+                small = HICON(CopyImage(makeAlphaIcon(*smallPicture, true, {}), IMAGE_ICON,
                                         GetSystemMetrics(SM_CXSMICON),
                                         GetSystemMetrics(SM_CYSMICON), LR_COPYDELETEORG));
             }
@@ -749,6 +716,42 @@ void registerWindowClass(const wchar_t* name, WNDPROC proc, UINT style, HICON ic
     wc.hIcon = icon;
     wc.lpszClassName = name;
     RegisterClassExW(&wc);
+}
+
+HICON makeAlphaIcon(const Picture& picture, bool isIcon, Point hotSpot) {
+    if (picture.isNull()) return nullptr;
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof(header);
+    header.bV5Width = picture.width();
+    header.bV5Height = -picture.height();
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00ff0000;
+    header.bV5GreenMask = 0x0000ff00;
+    header.bV5BlueMask = 0x000000ff;
+    header.bV5AlphaMask = 0xff000000;
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    const HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
+                                            DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!colour) return nullptr;
+    std::copy_n(picture.data(), std::size_t(picture.width()) * picture.height(),
+                static_cast<std::uint32_t*>(bits));
+    // Rows of whole 16-bit words, all clear: the alpha alone shapes the icon.
+    const std::vector<BYTE> clear(std::size_t((picture.width() + 15) / 16 * 2) * picture.height());
+    const HBITMAP mask = CreateBitmap(picture.width(), picture.height(), 1, 1, clear.data());
+    ICONINFO info{};
+    info.fIcon = isIcon ? TRUE : FALSE;
+    info.xHotspot = DWORD(hotSpot.x);
+    info.yHotspot = DWORD(hotSpot.y);
+    info.hbmColor = colour;
+    info.hbmMask = mask;
+    const HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    return icon;
 }
 
 }  // namespace tk::win32
