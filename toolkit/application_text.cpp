@@ -20,11 +20,16 @@ TextStyle Application::textStyle(const Font& font, double pixelSize) {
         bold = bold || rule->boldFallback;
     }
     FontLibrary& library = fonts();
-    // A family not loaded yet comes from the system's files, looked up once.
+    // The first family there is draws: one missing in the weight asked for
+    // comes from the system's files, looked up once. The families after it
+    // are not loaded for this (each system family costs megabytes); those
+    // already loaded stand in for characters it lacks.
     for (const Text& family : families) {
-        if (library.findFace(family, false) || library.findFace(family, true)) continue;
-        if (!familiesLookedUp_.insert(family).second) continue;
-        for (const auto& file : backend::systemFontFiles(family)) library.addFile(file);
+        if (library.findFace(family, bold)) break;
+        if (familiesLookedUp_.insert(family).second) {
+            for (const auto& file : backend::systemFontFiles(family)) library.addFile(file);
+        }
+        if (library.findFace(family, bold) || library.findFace(family, !bold)) break;
     }
     return library.style(families, pixelSize, bold);
 }
