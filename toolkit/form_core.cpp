@@ -54,15 +54,19 @@ backend::NativeControl* Node::native() const {
     return button.get();
 }
 
-// Draws an area and its controls into a target at a factor: client pixel
-// edges x map to offset + round(x * factor) in the target.
-struct Canvas::Painter {
-    Canvas& canvas;
-    Picture& target;
-    double fx;
-    double fy;
+// Client pixels in a target drawn at a factor: client pixel edges x map to
+// offset + round(x * factor), so neighbouring rectangles stay neighbours.
+struct Mapping {
+    double fx = 1;
+    double fy = 1;
     Point offset;
 
+    // The mapping of a client of the given size onto picture.
+    static Mapping onto(Size client, const Rect& picture) {
+        if (client.isEmpty()) return {};
+        return {double(picture.width()) / client.width, double(picture.height()) / client.height,
+                picture.topLeft()};
+    }
     int outX(int x) const { return offset.x + int(std::lround(x * fx)); }
     int outY(int y) const { return offset.y + int(std::lround(y * fy)); }
     Rect out(const Rect& r) const {
@@ -70,6 +74,15 @@ struct Canvas::Painter {
         const int t = outY(r.top());
         return Rect(l, t, outX(r.left() + r.width()) - l, outY(r.top() + r.height()) - t);
     }
+};
+
+// Draws an area and its controls into a target through a mapping.
+struct Canvas::Painter : Mapping {
+    Painter(Canvas& c, Picture& t, const Mapping& m) : Mapping(m), canvas(c), target(t) {}
+
+    Canvas& canvas;
+    Picture& target;
+
     // Borders of one client pixel stay at least one output pixel wide.
     int lineWidth() const { return std::max(1, int(std::lround(std::min(fx, fy)))); }
 
@@ -310,11 +323,7 @@ void Canvas::layOut(bool fullScreen) {
 Rect Canvas::toOutput(const Rect& r) const {
     const Rect picture = view_.picture();
     if (clientSize_.isEmpty()) return {};
-    const double fx = double(picture.width()) / clientSize_.width;
-    const double fy = double(picture.height()) / clientSize_.height;
-    Picture unused;
-    const Painter p{const_cast<Canvas&>(*this), unused, fx, fy, picture.topLeft()};
-    return p.out(r);
+    return Mapping::onto(clientSize_, picture).out(r);
 }
 
 Rect Canvas::outputToRepaint(const Rect& r) const {
@@ -371,8 +380,7 @@ void Canvas::paint(const Rect& part) {
     paint::fillRect(buffer_, clip, clip, kBlack);
     const Rect inside = clip.intersected(picture);
     if (!inside.isEmpty() && !clientSize_.isEmpty()) {
-        Painter painter{*this, buffer_, double(picture.width()) / clientSize_.width,
-                        double(picture.height()) / clientSize_.height, picture.topLeft()};
+        Painter painter(*this, buffer_, Mapping::onto(clientSize_, picture));
         painter.area(client_, Point{0, 0}, inside);
     }
     window_.present(buffer_, clip);
@@ -380,7 +388,7 @@ void Canvas::paint(const Rect& part) {
 
 Picture Canvas::grab() {
     Picture out(clientSize_.width, clientSize_.height, kWhite.pixel());
-    Painter painter{*this, out, 1.0, 1.0, Point{0, 0}};
+    Painter painter(*this, out, Mapping{});
     painter.area(client_, Point{0, 0}, out.rect());
     // The native controls draw themselves where they lie.
     for (const auto& node : nodes_) {
