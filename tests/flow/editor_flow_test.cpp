@@ -143,6 +143,8 @@ const Refusal kRefusals[] = {
     {"no code in 949", 3, u"😀", "단어 3에 쓸 수 없는 글자가 있습니다: \"😀\""},
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 class Refused : public Editor, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(Refused, TheEditorStaysOpenWithTheMessageAndTheFileUntouched) {
