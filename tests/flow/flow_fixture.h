@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,8 +158,10 @@ class FlowTest : public ::testing::Test {
     }
 
     // Start() and the logo's two seconds: the main window is up.
-    void startToMainWindow() {
+    // beforeMainShows runs while the logo shows.
+    void startToMainWindow(const std::function<void()>& beforeMainShows = {}) {
         program->Start();
+        if (beforeMainShows) beforeMainShows();
         tk::null::advance(std::chrono::milliseconds(app::FrmLogo::kLogoMs));
         mainWindow = tk::null::findWindow(kMainCaption);
         ASSERT_NE(mainWindow, nullptr) << "no main window after the logo's time";

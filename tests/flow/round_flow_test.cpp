@@ -229,6 +229,17 @@ TEST_F(Lesson, TheFieldStandsStillUntilStartAndRunsAtTheFrameRate) {
     EXPECT_EQ(int(state().RunX), x + 6 * 16);
 }
 
+// The second press of a double click is neither a press nor a click: a
+// double click on 정답보기 or 점수보기 opens its panel once and leaves it open.
+TEST_F(Lesson, ADoubleClickOnAPanelsButtonLeavesItsPanelOpen) {
+    mainWindow->doubleClick(toOutput(kShowAnswer));
+    EXPECT_TRUE(controls().Pic_Good->visible());
+    clickMain(kAway);
+    mainWindow->doubleClick(toOutput(kShowScore));
+    EXPECT_TRUE(controls().Pic_Score->visible());
+    EXPECT_EQ(sound.effects, (std::vector<tk::Text>{u"\\applous.WAV", u"\\applous.WAV"}));
+}
+
 TEST_F(Lesson, EndQuitsAtOnceWithStatusZero) {
     EXPECT_EXIT(clickMain(kEnd), ::testing::ExitedWithCode(0), "");
 }

@@ -105,19 +105,38 @@ TEST_F(Screens, FullScreenLetterboxesOnBlackAndClicksReachTheScaledHotSpots) {
 
 // At scale 2 the window presents twice its client's pixels, takes clicks
 // there, and draws the hint word at that resolution: sharper than the 1x
-// picture enlarged.
-TEST_F(Screens, AtScaleTwoTheHintWordIsDrawnSharp) {
-    // The hint word on the 1x screen and the toolkit's grab of it.
+// picture enlarged. The screen's scale is met before the window shows, or
+// the window is moved there afterwards.
+class ScaleTwo : public FlowTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        const bool beforeTheShow = GetParam();
+        startToMainWindow([&] {
+            if (!beforeTheShow) return;
+            main().Load();
+            moveToScaleTwo(tk::null::windowOf(main()));
+        });
+    }
+    static void moveToScaleTwo(NullWindow& window) {
+        window.setScreen({2560, 1600}, Rect(0, 0, 2560, 1560), 2.0);
+    }
+};
+
+TEST_P(ScaleTwo, TheWindowIsTwiceAsLargeAndItsHintWordIsDrawnSharp) {
+    const tk::Size doubled{2 * kClient.width, 2 * kClient.height};
+    const tk::Picture& shown = mainWindow->screen();
+    const bool beforeTheShow = GetParam();
+    EXPECT_EQ(shown.size(), beforeTheShow ? doubled : kClient);
+
     clickMain(kStart);
     hangAppleOverTheStart(3);
     jumpAfterFourTicks();
     ASSERT_TRUE(controls().Pic_Hint->visible());
+    // The toolkit's own picture of the client at 1x, hint word and all.
     const tk::Picture grab1x = main().grab();
-
-    mainWindow->setScreen({2560, 1600}, Rect(0, 0, 2560, 1560), 2.0);
-    const tk::Size doubled{2 * kClient.width, 2 * kClient.height};
+    if (!beforeTheShow) moveToScaleTwo(*mainWindow);
     EXPECT_EQ(mainWindow->outputSize(), doubled);
-    const tk::Picture& shown = mainWindow->screen();
     ASSERT_EQ(shown.size(), doubled);
     keepShot(shown, "scale-2");
 
@@ -128,7 +147,7 @@ TEST_F(Screens, AtScaleTwoTheHintWordIsDrawnSharp) {
     const int sharp = sharpEdges(shown, word);
     const int smooth = sharpEdges(enlarged, word);
     // Drawn at 2x, the word's strokes keep hard edges the enlargement blurs.
-    EXPECT_GT(sharp, 2 * smooth + 50)
+    EXPECT_GT(sharp, 3 * smooth + 100)
         << "sharp edge pixels (luminance step > " << kEdgeStep << ") in the hint word: " << sharp
         << " drawn at scale 2, " << smooth << " in the 1x grab enlarged";
     std::printf("hint word edge pixels: %d drawn at scale 2, %d in the 1x grab enlarged\n", sharp,
@@ -142,6 +161,9 @@ TEST_F(Screens, AtScaleTwoTheHintWordIsDrawnSharp) {
     mainWindow->click({2 * kShowAnswer.x + 1, 2 * kShowAnswer.y + 1});
     EXPECT_TRUE(controls().Pic_Good->visible());
 }
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheShow, ScaleTwo, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(AfterTheShow, ScaleTwo, ::testing::Values(false));
 
 }  // namespace
 }  // namespace flowtest
