@@ -103,7 +103,15 @@ void NullWindow::setScreen(Size size, Rect workArea, double scale) {
     flushPaints();
 }
 
-void NullWindow::setFrame(const backend::Frame& frame) { frame_ = frame; }
+void NullWindow::setFrame(const backend::Frame& frame) {
+    frame_ = frame;
+    // An owned window opens on its owner's screen, to be centred there.
+    if (const auto* owner = dynamic_cast<const NullWindow*>(frame.owner)) {
+        screenSize_ = owner->screenSize_;
+        workArea_ = owner->workArea_;
+        scale_ = owner->scale_;
+    }
+}
 void NullWindow::setCaption(const Text& caption) { caption_ = caption; }
 void NullWindow::setIcon(const std::vector<Picture>&) {}
 void NullWindow::setAcceptsDroppedFiles(bool accepts) { acceptsDrops_ = accepts; }
