@@ -162,6 +162,33 @@ TEST_P(ScaleTwo, TheWindowIsTwiceAsLargeAndItsHintWordIsDrawnSharp) {
     EXPECT_TRUE(controls().Pic_Good->visible());
 }
 
+// The editor opens on its owner's screen, at its scale: its boxes placed
+// and their fonts sized in output pixels, taking clicks and typing there.
+TEST_P(ScaleTwo, TheEditorOpensOnTheMainWindowsScreenAtItsScale) {
+    if (!GetParam()) moveToScaleTwo(*mainWindow);
+    NullWindow* editor = openEditor(1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->scale(), 2.0);
+    const tk::Size size{2 * app::FrmInput::kClientWidth, 2 * app::FrmInput::kClientHeight};
+    EXPECT_EQ(editor->outputSize(), size);
+    EXPECT_EQ(editor->screen().size(), size);
+    EXPECT_EQ(editor->placement(),
+              Rect((2560 - size.width) / 2, (1560 - size.height) / 2, size.width, size.height));
+    keepShot(editor->screen(), "editor-2x");
+
+    const auto twice = [](Point p) { return Point{2 * p.x, 2 * p.y}; };
+    editor->click(twice(editorWord(1)));
+    tk::null::NullTextBox* word = editor->focusedTextBox();
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->rect(), Rect(2 * (36 + 14), 2 * (54 + 20), 2 * 187, 2 * 29));
+    EXPECT_DOUBLE_EQ(word->pixelSize(), 2 * 20.25 * 96 / 72) << "20.25 points at 2x";
+    EXPECT_EQ(u8(word->text()), "야옹");
+    word->type(u"야옹");
+    editor->click(twice(kEditorSave));
+    EXPECT_FALSE(input().isLoaded());
+    EXPECT_EQ(u8(program->shared().StageData.text(1)).rfind("고양이;야옹야옹;", 0), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(BeforeTheShow, ScaleTwo, ::testing::Values(true));
 INSTANTIATE_TEST_SUITE_P(AfterTheShow, ScaleTwo, ::testing::Values(false));
 
