@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Release build with
-# all its tests, the same suite again under the sanitizers, the stage file and
+# all its tests, the toolkit's null backend with the game's flow through its
+# scripted windows, the same suite again under the sanitizers, the stage file and
 # wave file fuzzers for a bounded time each, the Windows build's tests under
 # Wine, and the Debian package installed, played and removed.
 # FUZZ_SECONDS sets each fuzzer's time (default 60).
@@ -15,7 +16,14 @@ bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
 
-# 2. AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite but
+# 2. The null backend: no display, no Qt; the toolkit's core and the game's
+# flow and editor through scripted windows on a virtual clock.
+cmake -S . -B build-null -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKYJUMP_BACKEND=null \
+  -DSKYJUMP_BENCH=OFF
+cmake --build build-null -j"$(nproc)"
+ctest --test-dir build-null --output-on-failure -j"$(nproc)" --timeout 600
+
+# 3. AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite but
 # the e2e tests, which run the real program and belong to the Release build.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYJUMP_SANITIZE=ON \
   -DSKYJUMP_BENCH=OFF
@@ -31,7 +39,7 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e
 unset LSAN_OPTIONS UBSAN_OPTIONS
 
-# 3. The fuzzers on their seed files, each in a copy so the committed corpus
+# 4. The fuzzers on their seed files, each in a copy so the committed corpus
 # does not grow: the stage file reader, then the effect player's wave reader.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKYJUMP_FUZZ=ON -DBUILD_TESTING=OFF -DSKYJUMP_BENCH=OFF
@@ -58,9 +66,9 @@ fuzz() {
 fuzz stage_file_fuzz fuzz/corpus
 fuzz wave_file_fuzz fuzz/wave_corpus
 
-# 4. The Windows build of the platform-neutral layers and the Windows file,
+# 5. The Windows build of the platform-neutral layers and the Windows file,
 # code page and folder functions, their tests under Wine in two code pages.
 bash scripts/test-windows.sh
 
-# 5. The Debian package: built, installed, played as a user, removed.
+# 6. The Debian package: built, installed, played as a user, removed.
 bash tests/package/check_package.sh

@@ -18,11 +18,15 @@
 namespace tk::null {
 
 class NullWindow;
+class NullTextBox;
 
 // The window behind a loaded form.
 NullWindow& windowOf(const Form& form);
 // Every window open now, oldest first.
 std::vector<NullWindow*> openWindows();
+// The newest shown window with this caption, as a user finds it; none if no
+// such window shows.
+NullWindow* findWindow(const Text& caption);
 
 class NullWindow final : public backend::Window {
   public:
@@ -30,7 +34,10 @@ class NullWindow final : public backend::Window {
     ~NullWindow() override;
 
     // --- Scripted input, at client pixels of the window's output ---
-    // A click (press and release) of the left button, or a press alone.
+    // A click (press and release) of the left button, or a press alone. Over
+    // a shown text box or button the press goes to that control, as a
+    // platform's child window takes it: it takes the focus, and a button
+    // pressed and released inside with the left button is clicked.
     void click(Point at);
     void press(int button, Point at, int shift = 0);
     void release(int button, Point at);
@@ -84,6 +91,10 @@ class NullWindow final : public backend::Window {
     const std::vector<backend::NativeControl*>& tabOrder() const { return tabOrder_; }
     backend::NativeControl* focused() const { return focused_; }
     void setFocused(backend::NativeControl* control) { focused_ = control; }
+    // The text box with the focus, or none.
+    NullTextBox* focusedTextBox() const;
+    // The shown text box or button at a point of the output, or none.
+    backend::NativeControl* nativeAt(Point at) const;
 
   private:
     backend::WindowEvents& events_;
@@ -102,6 +113,7 @@ class NullWindow final : public backend::Window {
     Rect dirty_;
     std::vector<backend::NativeControl*> tabOrder_;
     backend::NativeControl* focused_ = nullptr;
+    backend::NativeControl* pressedNative_ = nullptr;  // took the left press
 };
 
 // A text box's or button's scripted side.
@@ -160,6 +172,7 @@ class NullButton final : public backend::NativeButton {
         if (visible_ && window_.isEnabled() && click_) click_();
     }
     Rect rect() const { return rect_; }
+    bool visible() const { return visible_; }
 
   private:
     NullWindow& window_;

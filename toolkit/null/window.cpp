@@ -22,18 +22,54 @@ NullWindow& windowOf(const Form& form) { return *static_cast<NullWindow*>(form.n
 
 std::vector<NullWindow*> openWindows() { return state().windows; }
 
+NullWindow* findWindow(const Text& caption) {
+    const auto& windows = state().windows;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if ((*it)->isVisible() && (*it)->caption() == caption) return *it;
+    }
+    return nullptr;
+}
+
+NullTextBox* NullWindow::focusedTextBox() const { return asTextBox(focused_); }
+
+backend::NativeControl* NullWindow::nativeAt(Point at) const {
+    for (backend::NativeControl* control : tabOrder_) {
+        if (const NullTextBox* box = asTextBox(control)) {
+            if (box->visible() && box->rect().contains(at)) return control;
+        } else if (const NullButton* button = asButton(control)) {
+            if (button->visible() && button->rect().contains(at)) return control;
+        }
+    }
+    return nullptr;
+}
+
 void NullWindow::click(Point at) {
     press(kLeftButton, at);
     release(kLeftButton, at);
 }
 
 void NullWindow::press(int button, Point at, int shift) {
-    if (enabled_ && visible_) events_.mouseDown(button, at, shift);
+    if (enabled_ && visible_) {
+        if (backend::NativeControl* control = nativeAt(at)) {
+            control->focus();
+            if (button == kLeftButton) pressedNative_ = control;
+        } else {
+            events_.mouseDown(button, at, shift);
+        }
+    }
     flushPaints();
 }
 
 void NullWindow::release(int button, Point at) {
-    if (enabled_ && visible_) events_.mouseUp(button, at);
+    backend::NativeControl* const pressed = button == kLeftButton ? pressedNative_ : nullptr;
+    if (button == kLeftButton) pressedNative_ = nullptr;
+    if (pressed) {
+        // The control that took the press takes its release, wherever it is.
+        NullButton* clicked = asButton(pressed);
+        if (clicked && nativeAt(at) == pressed) clicked->press();
+    } else if (enabled_ && visible_) {
+        events_.mouseUp(button, at);
+    }
     flushPaints();
 }
 
@@ -67,7 +103,15 @@ void NullWindow::setScreen(Size size, Rect workArea, double scale) {
     flushPaints();
 }
 
-void NullWindow::setFrame(const backend::Frame& frame) { frame_ = frame; }
+void NullWindow::setFrame(const backend::Frame& frame) {
+    frame_ = frame;
+    // An owned window opens on its owner's screen, to be centred there.
+    if (const auto* owner = dynamic_cast<const NullWindow*>(frame.owner)) {
+        screenSize_ = owner->screenSize_;
+        workArea_ = owner->workArea_;
+        scale_ = owner->scale_;
+    }
+}
 void NullWindow::setCaption(const Text& caption) { caption_ = caption; }
 void NullWindow::setIcon(const std::vector<Picture>&) {}
 void NullWindow::setAcceptsDroppedFiles(bool accepts) { acceptsDrops_ = accepts; }

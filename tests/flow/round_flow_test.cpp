@@ -1,0 +1,368 @@
+// Rounds played through the main window: clicks at its pixels, the frame
+// timer on the virtual clock, the presenter's keys, the stage numbers. Each
+// step is checked in the game's state and on the window's screen.
+
+#include <optional>
+
+#include "flow_fixture.h"
+
+namespace flowtest {
+namespace {
+
+enum class Act {
+    Click,      // a left click at a client point
+    Ticks,      // the frame timer's ticks
+    HangApple,  // apple `count` where the runner is four ticks after START, the others away
+    Fly,        // ticks until the flight ends
+};
+
+// What the main window holds after a step.
+struct Expect {
+    const char* mode;
+    int playing;
+    int canScore;
+    bool hint, answer, score;
+};
+
+// Which part of the window's screen a step must change.
+enum class Changes { Nothing, Field, HintWord, AnswerPanel, ScorePanel };
+
+struct Step {
+    const char* what;
+    Act act;
+    Point at;   // Click
+    int count;  // Ticks: how many; HangApple: which apple
+    Expect expect;
+    Changes changes = Changes::Nothing;
+};
+
+constexpr int T = -1;  // true as the game stores it
+
+// A lesson as a teacher gives it: the expectations are the main window's
+// own (its phase table), met in one run.
+const Step kLesson[] = {
+    {"score is locked before the answer",
+     Act::Click,
+     kShowScore,
+     0,
+     {"ready", 0, 0, false, false, false}},
+    {"a jump before the start is ignored",
+     Act::Click,
+     kJump,
+     0,
+     {"ready", 0, 0, false, false, false}},
+    {"an apple over the runner's way", Act::HangApple, {}, 3, {"ready", 0, 0, false, false, false}},
+    {"START runs", Act::Click, kStart, 0, {"run", T, 0, false, false, false}},
+    {"a stage number is locked while running",
+     Act::Click,
+     stageBox(2),
+     0,
+     {"run", T, 0, false, false, false}},
+    {"START while running is ignored", Act::Click, kStart, 0, {"run", T, 0, false, false, false}},
+    {"the runner moves", Act::Ticks, {}, 4, {"run", T, 0, false, false, false}, Changes::Field},
+    {"a jump", Act::Click, kJump, 0, {"play", T, 0, false, false, false}},
+    {"the flight ends at the apple, its word shows",
+     Act::Fly,
+     {},
+     0,
+     {"hint", T, 0, true, false, false},
+     Changes::HintWord},
+    {"no jump while the hint shows", Act::Click, kJump, 0, {"hint", T, 0, true, false, false}},
+    {"a click on the panel closes it",
+     Act::Click,
+     kHintClose,
+     0,
+     {"ready", T, 0, false, false, false},
+     Changes::HintWord},
+    {"another apple there", Act::HangApple, {}, 5, {"ready", T, 0, false, false, false}},
+    {"START", Act::Click, kStart, 0, {"run", T, 0, false, false, false}},
+    {"the runner moves again",
+     Act::Ticks,
+     {},
+     4,
+     {"run", T, 0, false, false, false},
+     Changes::Field},
+    {"a second jump", Act::Click, kJump, 0, {"play", T, 0, false, false, false}},
+    {"a second catch", Act::Fly, {}, 0, {"hint", T, 0, true, false, false}, Changes::HintWord},
+    {"the answer over the hint",
+     Act::Click,
+     kShowAnswer,
+     0,
+     {"score", T, 0, true, true, false},
+     Changes::AnswerPanel},
+    {"START under the answer panel closes it",
+     Act::Click,
+     kStart,
+     0,
+     {"score", 0, T, false, false, false},
+     Changes::AnswerPanel},
+    {"the score unlocked",
+     Act::Click,
+     kShowScore,
+     0,
+     {"score", 0, T, false, false, true},
+     Changes::ScorePanel},
+    {"a stage number under the score panel closes it",
+     Act::Click,
+     stageBox(2),
+     0,
+     {"end", 0, T, false, false, false},
+     Changes::ScorePanel},
+    {"stage 3 is chosen", Act::Click, stageBox(2), 0, {"ready", 0, 0, false, false, false}},
+};
+
+class Lesson : public FlowTest {
+  protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        startToMainWindow();
+    }
+
+    // The client rectangle a step must change on the screen.
+    Rect region(Changes changes) {
+        switch (changes) {
+            case Changes::Field:
+                return controls().Pic_Main->rect();
+            case Changes::HintWord:
+                return hintWordRect();
+            case Changes::AnswerPanel:
+                return controls().Pic_Good->rect().intersected({0, 0, 1024, 768});
+            case Changes::ScorePanel:
+                return controls().Pic_Score->rect().intersected({0, 0, 1024, 768});
+            case Changes::Nothing:
+                break;
+        }
+        return {};
+    }
+
+    void act(const Step& step) {
+        switch (step.act) {
+            case Act::Click:
+                clickMain(step.at);
+                break;
+            case Act::Ticks:
+                ticks(step.count);
+                break;
+            case Act::HangApple:
+                hangAppleOverTheStart(step.count);
+                break;
+            case Act::Fly:
+                fly();
+                break;
+        }
+    }
+};
+
+TEST_F(Lesson, AWholeLessonThroughTheWindow) {
+    int apple = 0;  // the apple hung last
+    for (const Step& step : kLesson) {
+        SCOPED_TRACE(step.what);
+        const tk::Picture before = mainWindow->screen();
+        const int score = state().Score;
+        act(step);
+        const tk::Picture& after = mainWindow->screen();
+        EXPECT_EQ(u8(state().GameMode), step.expect.mode);
+        EXPECT_EQ(int(state().Playing), step.expect.playing);
+        EXPECT_EQ(int(state().CanScore), step.expect.canScore);
+        EXPECT_EQ(controls().Pic_Hint->visible(), step.expect.hint);
+        EXPECT_EQ(controls().Pic_Good->visible(), step.expect.answer);
+        EXPECT_EQ(controls().Pic_Score->visible(), step.expect.score);
+        if (step.changes != Changes::Nothing) {
+            const Rect r = region(step.changes);
+            EXPECT_GT(differingPixels(before, after, r), r.width() * r.height() / 100)
+                << "the window's screen did not change there";
+        }
+        if (step.act == Act::Fly) {
+            // A catch costs ten points and shows the word of the apple caught.
+            EXPECT_EQ(int(state().Score), score - 10);
+            EXPECT_EQ(u8(controls().Label4->caption()),
+                      u8(controls().Label_Answer[apple].caption()));
+            EXPECT_EQ(sound.effects, std::vector<tk::Text>{u"\\next.wav"});
+        }
+        if (step.act == Act::HangApple) apple = step.count;
+        sound.effects.clear();
+    }
+    EXPECT_EQ(int(program->shared().StageIndex), 2);
+    EXPECT_EQ(u8(controls().Label8->caption()), "기차");
+}
+
+TEST_F(Lesson, TheHintWordAndThePanelsShowWhatTheStageHolds) {
+    clickMain(kStart);
+    hangAppleOverTheStart(3);
+    jumpAfterFourTicks();
+    EXPECT_EQ(u8(controls().Label4->caption()), "가을");
+    keepShot(mainWindow->screen(), "hint");
+    hangAppleOverTheStart(5);
+    clickMain(kHintClose);
+    clickMain(kStart);
+    jumpAfterFourTicks();
+    EXPECT_EQ(u8(controls().Label4->caption()), "씨앗");
+    clickMain(kShowAnswer);
+    EXPECT_EQ(u8(controls().Label8->caption()), "사과");
+    keepShot(mainWindow->screen(), "answer");
+    clickMain(kAway);
+    clickMain(kShowScore);
+    EXPECT_EQ(u8(controls().Label5->caption()), "140") << "two catches at ten points each";
+    keepShot(mainWindow->screen(), "score");
+}
+
+TEST_F(Lesson, ShowingTheAnswerLeavesTheBareFieldUntilTheNextTick) {
+    clickMain(kStart);
+    ticks(1);
+    clickMain(kShowAnswer);
+    EXPECT_EQ(controls().Pic_Main->surface().picture(), controls().Pic_BG->surface().picture());
+    ticks(1);
+    EXPECT_NE(controls().Pic_Main->surface().picture(), controls().Pic_BG->surface().picture());
+}
+
+TEST_F(Lesson, TheFieldStandsStillUntilStartAndRunsAtTheFrameRate) {
+    const tk::Picture still = mainWindow->screen();
+    ticks(20);
+    EXPECT_EQ(differingPixels(still, mainWindow->screen(), controls().Pic_Main->rect()), 0);
+    clickMain(kStart);
+    const int x = state().RunX;
+    tk::null::advance(kTick - 1ms);
+    EXPECT_EQ(int(state().RunX), x) << "a tick came early";
+    tk::null::advance(1ms);
+    EXPECT_EQ(int(state().RunX), x + 16);
+    ticks(5);
+    EXPECT_EQ(int(state().RunX), x + 6 * 16);
+}
+
+// The second press of a double click is neither a press nor a click: a
+// double click on 정답보기 or 점수보기 opens its panel once and leaves it open.
+TEST_F(Lesson, ADoubleClickOnAPanelsButtonLeavesItsPanelOpen) {
+    mainWindow->doubleClick(toOutput(kShowAnswer));
+    EXPECT_TRUE(controls().Pic_Good->visible());
+    clickMain(kAway);
+    mainWindow->doubleClick(toOutput(kShowScore));
+    EXPECT_TRUE(controls().Pic_Score->visible());
+    EXPECT_EQ(sound.effects, (std::vector<tk::Text>{u"\\applous.WAV", u"\\applous.WAV"}));
+}
+
+TEST_F(Lesson, EndQuitsAtOnceWithStatusZero) {
+    EXPECT_EXIT(clickMain(kEnd), ::testing::ExitedWithCode(0), "");
+}
+
+// --- The presenter's keys ---
+
+struct KeyStep {
+    const char* what;
+    tk::Key key;
+    int ticksAfter;
+    const char* mode;
+    bool hint;
+};
+
+// The runner is four ticks from its start under the only apple's column.
+const KeyStep kKeyRound[] = {
+    {"Space starts", tk::Key::Space, 4, "run", false},
+    {"Left is no step", tk::Key::Left, 0, "run", false},
+    {"Right jumps and catches", tk::Key::Right, 30, "hint", true},
+    {"PageUp is no step", tk::Key::PageUp, 0, "hint", true},
+    {"Page Down closes the hint", tk::Key::PageDown, 0, "ready", false},
+    {"Enter starts again", tk::Key::Enter, 4, "run", false},
+    {"Enter jumps at the taken apple", tk::Key::Enter, 30, "play", false},
+    {"a letter is no step", tk::Key::Other, 0, "play", false},
+    {"Space restarts after the flight", tk::Key::Space, 0, "run", false},
+};
+
+class KeyRound : public Lesson, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        Lesson::SetUp();
+        if (GetParam()) mainWindow->key(tk::Key::F11);
+        ASSERT_EQ(mainWindow->isFullScreen(), GetParam());
+        hangAppleOverTheStart(3);
+    }
+};
+
+TEST_P(KeyRound, KeysAlonePlayARound) {
+    for (const KeyStep& step : kKeyRound) {
+        mainWindow->key(step.key);
+        ticks(step.ticksAfter);
+        EXPECT_EQ(u8(state().GameMode), step.mode) << step.what;
+        EXPECT_EQ(controls().Pic_Hint->visible(), step.hint) << step.what;
+    }
+    EXPECT_EQ(mainWindow->isFullScreen(), GetParam());
+}
+
+TEST_P(KeyRound, AKeyDoesNothingWhereAPanelCoversItsHotSpot) {
+    clickMain(kShowAnswer);
+    ASSERT_TRUE(controls().Pic_Good->visible());
+    for (tk::Key k : {tk::Key::Space, tk::Key::Right, tk::Key::PageDown, tk::Key::Enter}) {
+        mainWindow->key(k);
+    }
+    EXPECT_EQ(u8(state().GameMode), "score") << "START under the answer panel ran";
+    EXPECT_TRUE(controls().Pic_Good->visible());
+    EXPECT_TRUE(sound.commands.empty()) << "the tune started";
+}
+
+TEST_P(KeyRound, TheMainWindowTakesNoKeysWhileTheEditorIsOpen) {
+    openEditor(4);
+    ASSERT_FALSE(mainWindow->isEnabled());
+    for (tk::Key k : {tk::Key::Space, tk::Key::Right, tk::Key::F11, tk::Key::Escape}) {
+        mainWindow->key(k);
+    }
+    EXPECT_EQ(u8(state().GameMode), "ready");
+    EXPECT_EQ(mainWindow->isFullScreen(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Framed, KeyRound, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(FullScreen, KeyRound, ::testing::Values(true));
+
+// --- Choosing stages ---
+
+struct StageChoice {
+    int box;
+    const char* answer;  // the answer panel's caption afterwards
+    const char* words[3];
+};
+
+// In order: a field the line lacks leaves its caption as it was, an empty
+// line leaves them all.
+const StageChoice kChoices[] = {
+    {1, "고양이", {"야옹", "수염", "털"}}, {2, "기차", {"칙칙폭폭", "", "털"}},
+    {4, "기차", {"칙칙폭폭", "", "털"}},  // empty
+    {3, "하나", {"둘", "셋", "넷"}},       {5, "여섯째", {"ㄱ", "ㄴ", "ㄷ"}},
+    {6, "여섯째", {"ㄱ", "ㄴ", "ㄷ"}},  // empty
+    {7, "여섯째", {"ㄱ", "ㄴ", "ㄷ"}},  // empty
+    {8, "아홉째", {"가", "나", "다"}},     {9, "열째", {"하", "늘", "바"}},
+    {0, "사과", {"빨강", "과일", "나무"}},
+};
+
+TEST_F(Lesson, EachStageNumberChoosesItsStage) {
+    for (const StageChoice& c : kChoices) {
+        SCOPED_TRACE("stage " + std::to_string(c.box + 1));
+        state().Score = 70;
+        clickMain(stageBox(c.box));
+        EXPECT_EQ(int(program->shared().StageIndex), c.box);
+        EXPECT_EQ(u8(controls().Label8->caption()), c.answer);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(u8(controls().Label_Answer[k].caption()), c.words[k]);
+        EXPECT_EQ(u8(state().GameMode), "ready");
+        EXPECT_EQ(int(state().Score), 160) << "a stage starts with its full score";
+        EXPECT_EQ(sound.effects, std::vector<tk::Text>{u"\\box.wav"});
+        sound.effects.clear();
+    }
+}
+
+// The answer panel shows the chosen stage's answer: its pixels differ from
+// stage to stage, and an empty stage shows the one before.
+TEST_F(Lesson, TheAnswerPanelDrawsTheChosenStage) {
+    const auto answerPanelFor = [&](int box) {
+        clickMain(stageBox(box));
+        clickMain(kShowAnswer);
+        tk::Picture shown = mainWindow->screen();
+        clickMain(kAway);
+        return shown;
+    };
+    const tk::Picture cat = answerPanelFor(1);
+    const tk::Picture train = answerPanelFor(2);
+    const tk::Picture empty = answerPanelFor(4);
+    const Rect panel = controls().Pic_Good->rect().intersected({0, 0, 1024, 768});
+    EXPECT_GT(differingPixels(cat, train, panel), 500);
+    EXPECT_EQ(differingPixels(train, empty, panel), 0);
+}
+
+}  // namespace
+}  // namespace flowtest
