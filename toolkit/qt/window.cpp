@@ -188,16 +188,29 @@ class FormWidget : public QWidget {
     QtWindow& window_;
 };
 
-class QtTextBox final : public backend::NativeTextBox {
+// What a line edit and a push button have in common as native controls: a
+// widget of the window, placed and given fonts in output pixels.
+template <class Widget, class Base>
+class QtControl : public Base {
   public:
-    QtTextBox(QtWindow& window, QWidget* parent);
-    ~QtTextBox() override { delete widget_; }
+    QtControl(QtWindow& window, QWidget* parent) : window_(window), widget_(new Widget(parent)) {}
+    ~QtControl() override { delete widget_; }
     void setGeometry(const Rect& r) override;
     void setVisible(bool visible) override { widget_->setVisible(visible); }
     void setFont(const Font& font, double pixelSize) override;
     void focus() override { widget_->setFocus(Qt::OtherFocusReason); }
     bool hasFocus() const override { return widget_->hasFocus(); }
     Picture grab() override { return toPicture(widget_->grab().toImage()); }
+    QWidget* widget() const { return widget_; }
+
+  protected:
+    QtWindow& window_;
+    QPointer<Widget> widget_;
+};
+
+class QtTextBox final : public QtControl<TextBoxWidget, backend::NativeTextBox> {
+  public:
+    using QtControl::QtControl;
     Text text() override {
         widget_->commitComposition();
         return toText(widget_->text());
@@ -208,33 +221,18 @@ class QtTextBox final : public backend::NativeTextBox {
     void onPaste(std::function<bool(const Text&)> handler) override {
         widget_->pasteHandler = std::move(handler);
     }
-    QWidget* widget() const { return widget_; }
-
-  private:
-    QtWindow& window_;
-    QPointer<TextBoxWidget> widget_;
 };
 
-class QtButton final : public backend::NativeButton {
+class QtButton final : public QtControl<ButtonWidget, backend::NativeButton> {
   public:
-    QtButton(QtWindow& window, QWidget* parent, const Text& caption);
-    ~QtButton() override { delete widget_; }
-    void setGeometry(const Rect& r) override;
-    void setVisible(bool visible) override { widget_->setVisible(visible); }
-    void setFont(const Font& font, double pixelSize) override;
-    void focus() override { widget_->setFocus(Qt::OtherFocusReason); }
-    bool hasFocus() const override { return widget_->hasFocus(); }
-    Picture grab() override { return toPicture(widget_->grab().toImage()); }
+    QtButton(QtWindow& window, QWidget* parent, const Text& caption) : QtControl(window, parent) {
+        widget_->setText(toQString(caption));
+    }
     Text caption() const override { return toText(widget_->text()); }
     void setCaption(const Text& caption) override { widget_->setText(toQString(caption)); }
     void onClick(std::function<void()> handler) override {
         widget_->clickHandler = std::move(handler);
     }
-    QWidget* widget() const { return widget_; }
-
-  private:
-    QtWindow& window_;
-    QPointer<ButtonWidget> widget_;
 };
 
 class QtWindow final : public backend::Window {
@@ -564,25 +562,13 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
 
 // --- Native controls ---
 
-QtTextBox::QtTextBox(QtWindow& window, QWidget* parent)
-    : window_(window), widget_(new TextBoxWidget(parent)) {}
-
-void QtTextBox::setGeometry(const Rect& r) { widget_->setGeometry(window_.logicalOf(r)); }
-
-void QtTextBox::setFont(const Font& font, double pixelSize) {
-    QFont f = resolveFont(font);
-    f.setPixelSize(std::max(1, int(std::lround(pixelSize / window_.ratio()))));
-    widget_->setFont(f);
+template <class Widget, class Base>
+void QtControl<Widget, Base>::setGeometry(const Rect& r) {
+    widget_->setGeometry(window_.logicalOf(r));
 }
 
-QtButton::QtButton(QtWindow& window, QWidget* parent, const Text& caption)
-    : window_(window), widget_(new ButtonWidget(parent)) {
-    widget_->setText(toQString(caption));
-}
-
-void QtButton::setGeometry(const Rect& r) { widget_->setGeometry(window_.logicalOf(r)); }
-
-void QtButton::setFont(const Font& font, double pixelSize) {
+template <class Widget, class Base>
+void QtControl<Widget, Base>::setFont(const Font& font, double pixelSize) {
     QFont f = resolveFont(font);
     f.setPixelSize(std::max(1, int(std::lround(pixelSize / window_.ratio()))));
     widget_->setFont(f);
