@@ -134,12 +134,15 @@ run_e2e() {
 }
 # run_forms: the tests of real Windows forms, which skip without windows:
 # Wine makes windows only on an X server, so they run again on a private one.
+# The screen holds a form of the main window's size at 150 % (1536 x 1152 and
+# its frame), which the tests of scaled screens open.
+FORMS_SCREEN=2560x1600x24
 run_forms() {
   source "$ROOT/scripts/install-missing.sh"
   install_missing xvfb
   local display_file xvfb
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" </dev/null \
+  Xvfb -displayfd 3 -screen 0 "$FORMS_SCREEN" -nolisten tcp 3>"$display_file" </dev/null \
     >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do [[ -s $display_file ]] && break; sleep 0.1; done
