@@ -555,6 +555,30 @@ TEST_F(Win32Forms, TheCloseBoxUnloadsOnlyAnEnabledToolWindow) {
 
 // --- Scaled screens ---
 
+// A move to a monitor with another DPI, as the system reports it: framed, the
+// window takes the place suggested, and the core then sizes it for the scale
+// its window has (here the same screen's, so the form's own size again);
+// full screen, it keeps covering its monitor.
+TEST_F(Win32Forms, AChangeOfDpiTakesTheSuggestedPlaceThenTheSizeForTheScale) {
+    constexpr UINT kNewDpi = 144;
+    const RECT suggested{100, 120, 100 + 450, 120 + 300};
+    form->fullScreenAllowed = true;
+    form->Show();
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(kNewDpi, kNewDpi), LPARAM(&suggested));
+    EXPECT_EQ(form->frameGeometry().topLeft(), (tk::Point{100, 120}));
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+    click(50, 50);
+    EXPECT_EQ(form->clicks, 1);
+
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);
+    ASSERT_TRUE(form->isFullScreen());
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(kNewDpi, kNewDpi), LPARAM(&suggested));
+    EXPECT_EQ(form->frameGeometry(), monitorOf(hwnd()));
+}
+
 // A form of the main window's size, with a label of black text on white
 // and a text box, to measure at a screen's DPI.
 class ScaleProbeForm : public tk::Form {
