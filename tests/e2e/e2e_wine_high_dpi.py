@@ -6,9 +6,10 @@ LogPixels at 96, 120 and 144: the program says in its manifest that it draws
 itself at each monitor's DPI, so its windows must grow with the scale, not
 stay at their 96-DPI size with the text grown in them. At each scale the
 logo's and the main window's client areas are measured, then the answer
-panel (after START and 정답보기) and the stage editor are opened and kept as
-screenshots, and the answer's blue letters are checked to lie inside their
-box, as many as the scale's area says. The screenshots are kept in the
+panel (after START and 정답보기), the stage editor and the system's message
+box over it (a save on a full disk) are opened and kept as screenshots, and
+the answer's blue letters are checked to lie inside their box, as many as
+the scale's area says. The screenshots are kept in the
 artifacts folder for a person to look at, failing or not.
 
 Usage: e2e_wine_high_dpi.py [--app-dir build-win64/app] [--artifacts DIR]
@@ -26,7 +27,7 @@ import e2e_wine  # noqa: E402
 import session  # noqa: E402
 import wine_session  # noqa: E402
 from e2e_program import (ANSWER_BOX_INSIDE, ANSWER_TEXT, BLUE, EDITED_STAGE,  # noqa: E402
-                         EDITOR_CLIENT, LOGO_BORDER, LOGO_CLIENT, MAIN_CLIENT, SHOW_ANSWER,
+                         EDITOR_CLIENT, EDITOR_SAVE, LOGO_BORDER, LOGO_CLIENT, MAIN_CLIENT, SHOW_ANSWER,
                          STAGE_BOX_3, START, STAGES, centre, count_near, stage_file_bytes)
 
 ROOT = e2e_wine.ROOT
@@ -165,6 +166,32 @@ class HighDpiScenario:
         self.sizes["editor"] = client if inside else outer[2:4]
         time.sleep(0.5)
         self.keep("editor", self.d.screenshot().crop(*outer))
+        if inside:
+            self.message(inside, caption)
+
+    def message(self, editor, caption):
+        """The system's message box over the editor: a save on a full disk."""
+        if not self.p.fill_disk():
+            print("skip - the message box: no disk of its own could be mounted", flush=True)
+            return
+        before = set(self.d.windows("--onlyvisible", "--name", f"^{e2e_wine.PROGRAM_TITLE}$"))
+        self.click(editor, centre(EDITOR_SAVE))
+        boxes = session.wait_for(lambda: set(self.d.windows(
+            "--onlyvisible", "--name", f"^{e2e_wine.PROGRAM_TITLE}$")) - before, 5)
+        self.p.free_disk()
+        self.c.expect(bool(boxes), f"{self.dpi} DPI: a save on a full disk shows a message",
+                      f"a new window captioned {e2e_wine.PROGRAM_TITLE}", "none",
+                      {f"{self.dpi}-no-message": self.d.screenshot})
+        if not boxes:
+            return
+        time.sleep(0.5)
+        box = self.d.geometry(sorted(boxes)[0])
+        self.sizes["message"] = box[2:4]
+        self.keep("message", self.d.screenshot().crop(*box))
+        # OK is the box's default button.
+        self.d.xdotool("key", "Return")
+        session.wait_for(lambda: not set(self.d.windows(
+            "--onlyvisible", "--name", f"^{e2e_wine.PROGRAM_TITLE}$")) - before, 5)
 
     def run(self):
         self.p.start()
