@@ -72,7 +72,7 @@ Pointer user32Function(const char* name) {
 
 // The DPI of the monitor the window is on, as the program's awareness lets
 // it see it: 96 when the system scales the program's windows itself. Before
-// Windows 10 1607 every window has the screen's one DPI.
+// Windows 10 1607, the system's DPI whatever the monitor.
 UINT windowDpi(HWND hwnd) {
     using DpiOfWindow = UINT(WINAPI*)(HWND);
     if (const auto dpiOf = user32Function<DpiOfWindow>("GetDpiForWindow")) {
@@ -378,12 +378,12 @@ class FormWindow final : public backend::Window {
         if (sizes.empty()) return;
         HICON big = nullptr;
         HICON small = nullptr;
-        // The program's icon resource has the sizes captions and the taskbar
-        // are drawn at, each made for its size: it stands for the program's
-        // pictures where the program has one.
         // Kept for a monitor with another DPI, which wants other sizes.
         icons_ = sizes;
         const UINT dpi = this->dpi();
+        // The program's icon resource has the sizes captions and the taskbar
+        // are drawn at, each made for its size: it stands for the program's
+        // pictures where the program has one.
         big = resourceIcon(SM_CXICON, SM_CYICON, dpi);
         small = big ? resourceIcon(SM_CXSMICON, SM_CYSMICON, dpi) : nullptr;
         if (!big) {
