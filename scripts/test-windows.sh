@@ -8,7 +8,9 @@
 # window. With the game, the lessons a teacher makes
 # (tests/e2e/e2e_wine_lessons.py): spreadsheets of both Excel kinds opened
 # from the command line, a refused ";", a row pasted through the clipboard,
-# the main window's menu and the file dialogs. Then the installer
+# the main window's menu and the file dialogs; and the game at 96, 120 and 144
+# DPI (tests/e2e/e2e_wine_high_dpi.py), its windows grown by the scale, with
+# screenshots in build-win64/e2e-high-dpi-artifacts/. Then the installer
 # (tests/e2e/e2e_wine_installer.py): installed silently and through its
 # pages, the installed game started, upgraded and uninstalled, in a prefix of
 # its own. Needs no display and no terminal, runs as root, and leaves no Wine
@@ -130,16 +132,21 @@ run_e2e() {
   if [[ -f $BUILD_DIR/app/skyjump.exe ]]; then
     echo "== lessons end to end under Wine"
     python3 tests/e2e/e2e_wine_lessons.py </dev/null || failed+=("lessons end-to-end")
+    echo "== the game on scaled screens under Wine"
+    python3 tests/e2e/e2e_wine_high_dpi.py </dev/null || failed+=("scaled screens end-to-end")
   fi
 }
 # run_forms: the tests of real Windows forms, which skip without windows:
 # Wine makes windows only on an X server, so they run again on a private one.
+# The screen holds a form of the main window's size at 150 % (1536 x 1152 and
+# its frame), which the tests of scaled screens open.
+FORMS_SCREEN=2560x1600x24
 run_forms() {
   source "$ROOT/scripts/install-missing.sh"
   install_missing xvfb
   local display_file xvfb
   display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" </dev/null \
+  Xvfb -displayfd 3 -screen 0 "$FORMS_SCREEN" -nolisten tcp 3>"$display_file" </dev/null \
     >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 50); do [[ -s $display_file ]] && break; sleep 0.1; done

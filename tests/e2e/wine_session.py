@@ -21,6 +21,8 @@ WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
 # The code page each locale gives Wine: C.UTF-8 is Wine's default, 1252.
 LOCALES = {"default": ("C.UTF-8", 1252), "korean": ("ko_KR.UTF-8", 949)}
+# Windows' 100 %: a screen of 96 dots per inch.
+DEFAULT_DPI = 96
 
 
 def windows_path(path):
@@ -33,11 +35,14 @@ class WineSession:
 
     prefix: the Wine prefix folder (made on first use, as scripts/test-windows.sh
     makes it). locales_dir: where the Korean locale is built (LOCPATH), as
-    scripts/test-windows.sh builds it.
+    scripts/test-windows.sh builds it. dpi: the screen's scale as Windows'
+    display settings give it (144 is 150 %), for the programs started here.
     """
 
-    def __init__(self, desktop, prefix, locales_dir, locale="default", host_fonts=True):
+    def __init__(self, desktop, prefix, locales_dir, locale="default", host_fonts=True,
+                 dpi=DEFAULT_DPI):
         self.desktop = desktop
+        self.dpi = dpi
         self.prefix = os.path.abspath(prefix)
         self.locales_dir = os.path.abspath(locales_dir)
         self.locale_name, self.code_page = LOCALES[locale]
@@ -131,6 +136,11 @@ class WineSession:
         self._make_prefix()
         self._unlink_profile_folders()
         self._quiet(WINESERVER, "-p")
+        # Written every time: prefixes are shared, and a session that ended
+        # early must not leave its scale to the next one. Each process reads
+        # it when it starts.
+        self._quiet(WINE, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                    "/t", "REG_DWORD", "/d", str(self.dpi), "/f", check=True)
         self._quiet(WINE, "wineboot")
         return self
 

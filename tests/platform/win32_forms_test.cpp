@@ -6,10 +6,14 @@
 // After windows.h, which it needs.
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "toolkit/cursor.h"
 #include "toolkit/form.h"
 #include "toolkit/letterbox.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -546,6 +551,275 @@ TEST_F(Win32Forms, TheCloseBoxUnloadsOnlyAnEnabledToolWindow) {
     form->setEnabled(true);
     SendMessageW(hwnd(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(form->isLoaded());
+}
+
+// --- Scaled screens ---
+
+// A move to a monitor with another DPI, as the system reports it: framed, the
+// window takes the place suggested, and the core then sizes it for the scale
+// its window has (here the same screen's, so the form's own size again);
+// full screen, it keeps covering its monitor.
+TEST_F(Win32Forms, AChangeOfDpiTakesTheSuggestedPlaceThenTheSizeForTheScale) {
+    constexpr UINT kNewDpi = 144;
+    const RECT suggested{100, 120, 100 + 450, 120 + 300};
+    form->fullScreenAllowed = true;
+    form->Show();
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(kNewDpi, kNewDpi), LPARAM(&suggested));
+    EXPECT_EQ(form->frameGeometry().topLeft(), (tk::Point{100, 120}));
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 100);
+    click(50, 50);
+    EXPECT_EQ(form->clicks, 1);
+
+    SendMessageW(hwnd(), WM_KEYDOWN, VK_F11, 0);
+    ASSERT_TRUE(form->isFullScreen());
+    SendMessageW(hwnd(), WM_DPICHANGED, MAKEWPARAM(kNewDpi, kNewDpi), LPARAM(&suggested));
+    EXPECT_EQ(form->frameGeometry(), monitorOf(hwnd()));
+}
+
+// A form of the main window's size, with a label of black text on white
+// and a text box, to measure at a screen's DPI.
+class ScaleProbeForm : public tk::Form {
+  public:
+    static constexpr tk::Size kClient{1024, 768};
+    static constexpr tk::Rect kLabel{100, 100, 400, 60};
+    static constexpr tk::Rect kTextBox{100, 300, 300, 40};
+    static constexpr double kPointSize = 18.0;
+    explicit ScaleProbeForm(const tk::Text& face) : font_{face, kPointSize, false} {}
+    tk::Size size = kClient;
+    bool fullScreenAllowed = false;
+
+  protected:
+    void Design() override {
+        setClientSize(size.width, size.height);
+        setFullScreenAllowed(fullScreenAllowed);
+        setBackColor(tk::Color{255, 255, 255});
+        tk::Label& label = client().addLabel(kLabel, u"Scale 150");
+        label.setFont(font_);
+        label.setForeColor(tk::Color{0, 0, 0});
+        client().addTextBox(kTextBox).setFont(font_);
+    }
+
+  private:
+    tk::Font font_;
+};
+
+// Pixels of part of a window's client area, as the screen shows them.
+tk::Picture windowPixels(HWND hwnd, const tk::Rect& part) {
+    tk::Picture out(part.width(), part.height());
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), part.width(), -part.height(), 1, 32, BI_RGB};
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC memory = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const HDC window = GetDC(hwnd);
+    BitBlt(memory, 0, 0, part.width(), part.height(), window, part.left(), part.top(), SRCCOPY);
+    ReleaseDC(hwnd, window);
+    GdiFlush();
+    std::memcpy(out.row(0), bits, std::size_t(part.width()) * part.height() * 4);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return out;
+}
+
+// The bounding box of the dark pixels: the ink of black text on white.
+tk::Size inkExtent(const tk::Picture& picture) {
+    constexpr int kDark = 128;
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((picture.pixel(x, y) & 0xffu) >= kDark) continue;  // the blue channel
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? tk::Size{} : tk::Size{right - left + 1, bottom - top + 1};
+}
+
+// What the child process reports: the form as it opened at the screen's DPI.
+constexpr wchar_t kReportVariable[] = L"SKYJUMP_SCALED_FORM_REPORT";
+
+// The child: made aware of each monitor's DPI, as the program's manifest
+// makes the game, it shows the probe form and writes what it measured. Run
+// only by the test below, in a process started at the DPI it wants.
+TEST(Win32FormsAtScale, DISABLED_ReportsTheFormAsShown) {
+    wchar_t path[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(kReportVariable, path, MAX_PATH)) GTEST_SKIP();
+    using SetAwareness = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const auto set = reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+    if (set) set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    int argc = 0;
+    tk::Application app(argc, nullptr);
+#ifdef SKYJUMP_TEXT_FONT_FILE
+    std::u16string file = tk::fromUtf8(SKYJUMP_TEXT_FONT_FILE);
+    std::replace(file.begin(), file.end(), u'/', u'\\');
+    const std::vector<tk::Text> families = app.registerFont(file);
+#else
+    const std::vector<tk::Text> families;
+#endif
+    ASSERT_FALSE(families.empty()) << "no font for the label's text";
+
+    ScaleProbeForm form(families.front());
+    form.Show();
+    app.doEvents();
+    const HWND hwnd = static_cast<HWND>(form.native());
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const double scale = double(client.right) / ScaleProbeForm::kClient.width;
+    const auto out = [scale](int v) { return int(v * scale + 0.5); };
+    const tk::Rect label = ScaleProbeForm::kLabel;
+    const tk::Size ink =
+        inkExtent(windowPixels(hwnd, tk::Rect(out(label.left()), out(label.top()),
+                                              out(label.width()), out(label.height()))));
+    LOGFONTW font{};
+    const HWND box = FindWindowExW(hwnd, nullptr, L"Edit", nullptr);
+    GetObjectW(HFONT(SendMessageW(box, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    form.Unload();
+
+    // A form that fits the work area at 96 DPI, three quarters of its
+    // height, grown by the screen's scale.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    ScaleProbeForm tall(families.front());
+    tall.size = tk::Size{640, (monitor.rcWork.bottom - monitor.rcWork.top) * 3 / 4};
+    tall.fullScreenAllowed = true;
+    tall.Show();
+    const bool tallFills = tall.isFullScreen();
+    tall.Unload();
+
+    FILE* report = _wfopen(path, L"w");
+    ASSERT_NE(report, nullptr);
+    std::fprintf(report, "%ld %ld %d %d %ld %d\n", client.right, client.bottom, ink.width,
+                 ink.height, font.lfHeight, tallFills ? 1 : 0);
+    std::fclose(report);
+}
+
+// What a child reported, or nothing when it wrote no report.
+struct ScaledForm {
+    tk::Size client;
+    tk::Size ink;
+    long fontHeight = 0;
+    bool tallFills = false;
+};
+
+// Wine takes the screen's DPI from the user's display settings when a
+// process starts: this sets them, and puts back what was there before.
+class ScreenDpi {
+  public:
+    static constexpr wchar_t kKey[] = L"Control Panel\\Desktop";
+    static constexpr wchar_t kValue[] = L"LogPixels";
+
+    ScreenDpi() {
+        DWORD size = sizeof(saved_);
+        had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, kValue, RRF_RT_REG_DWORD, nullptr, &saved_,
+                            &size) == ERROR_SUCCESS;
+    }
+    ~ScreenDpi() {
+        if (had_) {
+            set(saved_);
+        } else {
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue);
+        }
+    }
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+
+    void set(DWORD dpi) const {
+        RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &dpi, sizeof(dpi));
+    }
+
+  private:
+    DWORD saved_ = 0;
+    bool had_ = false;
+};
+
+// This test program again, running only the child above, at the DPI set.
+std::optional<ScaledForm> formAtCurrentDpi(const std::filesystem::path& report) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = std::wstring(L"\"") + self +
+                           L"\" --gtest_also_run_disabled_tests "
+                           L"--gtest_filter=Win32FormsAtScale.DISABLED_ReportsTheFormAsShown";
+    SetEnvironmentVariableW(kReportVariable, report.c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                                        nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableW(kReportVariable, nullptr);
+    if (!started) return std::nullopt;
+    constexpr DWORD kPatienceMs = 60000;
+    WaitForSingleObject(process.hProcess, kPatienceMs);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    FILE* in = _wfopen(report.c_str(), L"r");
+    if (!in) return std::nullopt;
+    ScaledForm form;
+    int fills = 0;
+    const int read = std::fscanf(in, "%d %d %d %d %ld %d", &form.client.width, &form.client.height,
+                                 &form.ink.width, &form.ink.height, &form.fontHeight, &fills);
+    std::fclose(in);
+    std::filesystem::remove(report);
+    if (read != 6) return std::nullopt;
+    form.tallFills = fills != 0;
+    return form;
+}
+
+// At 125 % and 150 % a form's client grows by the scale in the screen's
+// pixels, and its text is drawn at that size, not at the 96-DPI size and not
+// grown twice: the label's ink and the text box's font grow as much. A form
+// that fits the work area at 96 DPI but not when grown opens full screen.
+TEST_F(Win32Forms, OnAScaledScreenTheFormGrowsByTheScaleAndItsTextWithIt) {
+    constexpr tk::Size kLargest{1536, 1152};
+    constexpr int kRoomForTheFrame = 100;
+    const tk::Rect screen = monitorOf(GetDesktopWindow());
+    if (screen.width() < kLargest.width + kRoomForTheFrame ||
+        screen.height() < kLargest.height + kRoomForTheFrame) {
+        GTEST_SKIP() << "a screen of " << screen.width() << " x " << screen.height()
+                     << " cannot hold the form at 150 %";
+    }
+    struct Case {
+        DWORD dpi;
+        tk::Size client;
+        bool tallFills;
+    };
+    const Case cases[] = {
+        {96, {1024, 768}, false},
+        {120, {1280, 960}, false},
+        {144, kLargest, true},
+    };
+    // Points are 1/72 inch.
+    constexpr double kEmAt96 = ScaleProbeForm::kPointSize * 96 / 72;
+    const ScreenDpi dpi;
+    const std::filesystem::path report =
+        std::filesystem::temp_directory_path() / L"skyjump-scaled-form.txt";
+    std::optional<ScaledForm> atBase;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " DPI");
+        dpi.set(c.dpi);
+        const std::optional<ScaledForm> form = formAtCurrentDpi(report);
+        ASSERT_TRUE(form) << "the child process reported nothing";
+        const double scale = c.dpi / 96.0;
+        EXPECT_EQ(form->client.width, c.client.width);
+        EXPECT_EQ(form->client.height, c.client.height);
+        EXPECT_EQ(form->fontHeight, -std::lround(kEmAt96 * scale));
+        EXPECT_EQ(form->tallFills, c.tallFills);
+        ASSERT_FALSE(form->ink.isEmpty()) << "no text drawn in the label";
+        if (!atBase) {
+            atBase = form;
+            continue;
+        }
+        EXPECT_NEAR(double(form->ink.width) / atBase->ink.width, scale, 0.08);
+        EXPECT_NEAR(double(form->ink.height) / atBase->ink.height, scale, 0.12);
+    }
 }
 
 // The system's font list as the toolkit's text reads it: the machine's

@@ -108,4 +108,35 @@ TEST(ProgramResources, TheIconHasEverySmallSizeInFullColour) {
     FreeLibrary(program);
 }
 
+// A setting of the program's manifest as the system's own reader of
+// manifests gives it when the program starts; empty when it has none.
+std::wstring manifestSetting(const wchar_t* nameSpace, const wchar_t* name) {
+    ACTCTXW request{};
+    request.cbSize = sizeof(request);
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = kProgram;
+    request.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    const HANDLE context = CreateActCtxW(&request);
+    if (context == INVALID_HANDLE_VALUE) return {};
+    std::wstring value(256, L'\0');
+    SIZE_T written = 0;
+    if (!QueryActCtxSettingsW(0, context, nameSpace, name, value.data(), value.size(), &written)) {
+        written = 0;
+    }
+    ReleaseActCtx(context);
+    value.resize(written > 0 ? written - 1 : 0);  // less the closing NUL
+    return value;
+}
+
+// Drawn at each monitor's own DPI, sharp at every scale: per monitor v2
+// where Windows 10 has it, else v1, and Windows 8.1's older spelling.
+TEST(ProgramResources, TheManifestAsksForEachMonitorsDpi) {
+    EXPECT_EQ(
+        manifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+        L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(
+        manifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+        L"true/pm");
+}
+
 }  // namespace

@@ -58,20 +58,60 @@ Rect workArea(HWND hwnd) {
     return toRect(info.rcWork);
 }
 
-// The frame's size around a client of that size.
-Size framedSize(Size client, DWORD style, DWORD exStyle) {
+// What Windows calls 100 %: the DPI at which a window's scale is 1.
+constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
+
+// A function of user32 that older systems lack (the per-monitor DPI ones
+// came with Windows 10 1607), looked up when called so that the program
+// still starts there; null where it is missing.
+template <class Pointer>
+Pointer user32Function(const char* name) {
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+    return reinterpret_cast<Pointer>(reinterpret_cast<void*>(found));
+}
+
+// The DPI of the monitor the window is on, as the program's awareness lets
+// it see it: 96 when the system scales the program's windows itself. Before
+// Windows 10 1607, the system's DPI whatever the monitor.
+UINT windowDpi(HWND hwnd) {
+    using DpiOfWindow = UINT(WINAPI*)(HWND);
+    if (const auto dpiOf = user32Function<DpiOfWindow>("GetDpiForWindow")) {
+        if (const UINT dpi = dpiOf(hwnd)) return dpi;
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? UINT(dpi) : kDefaultDpi;
+}
+
+// A system metric (a frame's width, an icon's size) at the window's DPI:
+// the plain call gives it at the DPI the program started with.
+int systemMetric(int index, UINT dpi) {
+    using MetricForDpi = int(WINAPI*)(int, UINT);
+    if (const auto metric = user32Function<MetricForDpi>("GetSystemMetricsForDpi")) {
+        return metric(index, dpi);
+    }
+    return GetSystemMetrics(index);
+}
+
+// The frame's size around a client of that size, with the caption and
+// borders as wide as the window's DPI draws them.
+Size framedSize(Size client, DWORD style, DWORD exStyle, UINT dpi) {
     RECT frame{0, 0, client.width, client.height};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    if (const auto adjust = user32Function<AdjustForDpi>("AdjustWindowRectExForDpi")) {
+        adjust(&frame, style, FALSE, exStyle, dpi);
+    } else {
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    }
     return Size{frame.right - frame.left, frame.bottom - frame.top};
 }
 
-// An icon from a picture: 32-bit colour with its alpha, and an empty mask.
-
-// The program's icon resource at the size of two system metrics; none in
-// programs without it.
-HICON resourceIcon(int widthMetric, int heightMetric) {
+// The program's icon resource at the size of two system metrics at that
+// DPI; none in programs without it.
+HICON resourceIcon(int widthMetric, int heightMetric, UINT dpi) {
     return HICON(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                            GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                            systemMetric(widthMetric, dpi), systemMetric(heightMetric, dpi),
                             LR_DEFAULTCOLOR));
 }
 
@@ -327,7 +367,7 @@ class FormWindow final : public backend::Window {
         SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, LONG_PTR(exStyle));
         // A top-level window's "parent" is its owner.
         SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, LONG_PTR(owner_));
-        const Size framed = framedSize(clientSize_, style, exStyle);
+        const Size framed = framedSize(clientSize_, style, exStyle, dpi());
         SetWindowPos(hwnd_, nullptr, 0, 0, framed.width, framed.height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
@@ -338,19 +378,22 @@ class FormWindow final : public backend::Window {
         if (sizes.empty()) return;
         HICON big = nullptr;
         HICON small = nullptr;
+        // Kept for a monitor with another DPI, which wants other sizes.
+        icons_ = sizes;
+        const UINT dpi = this->dpi();
         // The program's icon resource has the sizes captions and the taskbar
         // are drawn at, each made for its size: it stands for the program's
         // pictures where the program has one.
-        big = resourceIcon(SM_CXICON, SM_CYICON);
-        small = big ? resourceIcon(SM_CXSMICON, SM_CYSMICON) : nullptr;
+        big = resourceIcon(SM_CXICON, SM_CYICON, dpi);
+        small = big ? resourceIcon(SM_CXSMICON, SM_CYSMICON, dpi) : nullptr;
         if (!big) {
-            const Picture* bigPicture = nearest(sizes, GetSystemMetrics(SM_CXICON));
-            const Picture* smallPicture = nearest(sizes, GetSystemMetrics(SM_CXSMICON));
+            const Picture* bigPicture = nearest(sizes, systemMetric(SM_CXICON, dpi));
+            const Picture* smallPicture = nearest(sizes, systemMetric(SM_CXSMICON, dpi));
             big = bigPicture ? makeAlphaIcon(*bigPicture, true, {}) : nullptr;
             if (smallPicture && big) {
                 small = HICON(CopyImage(makeAlphaIcon(*smallPicture, true, {}), IMAGE_ICON,
-                                        GetSystemMetrics(SM_CXSMICON),
-                                        GetSystemMetrics(SM_CYSMICON), LR_COPYDELETEORG));
+                                        systemMetric(SM_CXSMICON, dpi),
+                                        systemMetric(SM_CYSMICON, dpi), LR_COPYDELETEORG));
             }
         }
         if (big) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, LPARAM(big));
@@ -365,15 +408,15 @@ class FormWindow final : public backend::Window {
         DragAcceptFiles(hwnd_, accepts ? TRUE : FALSE);
     }
 
-    // The program declares no DPI awareness: the system draws it at 96 DPI
-    // and stretches it, so its pixels are the client's own.
-    double scale() const override { return 1.0; }
+    // The program's manifest makes it aware of each monitor's DPI: the
+    // core draws at the monitor's scale, and nothing is stretched after it.
+    double scale() const override { return double(dpi()) / kDefaultDpi; }
 
     void setClientSize(Size outputSize) override {
         clientSize_ = outputSize;
         // In full screen the size is kept for the framed window to come back to.
         if (fullScreen_) return;
-        const Size framed = framedSize(clientSize_, style(), exStyle());
+        const Size framed = framedSize(clientSize_, style(), exStyle(), dpi());
         SetWindowPos(hwnd_, nullptr, 0, 0, framed.width, framed.height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -392,7 +435,7 @@ class FormWindow final : public backend::Window {
     }
 
     bool fitsWorkArea() const override {
-        const Size framed = framedSize(clientSize_, style(), exStyle());
+        const Size framed = framedSize(clientSize_, style(), exStyle(), dpi());
         const Rect area = workArea(hwnd_);
         return framed.width <= area.width() && framed.height <= area.height();
     }
@@ -489,6 +532,7 @@ class FormWindow final : public backend::Window {
     }
 
     DWORD style() const { return DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
+    UINT dpi() const { return windowDpi(hwnd_); }
     DWORD exStyle() const { return DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)); }
 
     // The form hears its window only while it shows: an unloaded form's
@@ -531,7 +575,7 @@ class FormWindow final : public backend::Window {
         // centred before its first show on a screen too small for it lay
         // above the screen's top.
         const Rect framed(Point{savedRect_.left, savedRect_.top},
-                          framedSize(clientSize_, framedStyle, savedExStyle_));
+                          framedSize(clientSize_, framedStyle, savedExStyle_, dpi()));
         MONITORINFO info{};
         info.cbSize = sizeof(info);
         GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &info);
@@ -539,6 +583,32 @@ class FormWindow final : public backend::Window {
         SetWindowPos(hwnd_, nullptr, at.x, at.y, framed.width(), framed.height(),
                      SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOOWNERZORDER);
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+
+    // The window went to a monitor with another DPI, or its monitor's scale
+    // changed. Framed, it takes the place the system suggests, then the core
+    // sizes it anew for the new scale and lays itself out again; full
+    // screen, it keeps covering its monitor. The core's resize is only a
+    // size: should it still tip the window to another monitor, a change
+    // reported inside this one is left alone, so no loop of resizes begins.
+    void onDpiChanged(const RECT& suggested) {
+        if (dpiChanging_) return;
+        dpiChanging_ = true;
+        if (fullScreen_) {
+            MONITORINFO info{};
+            info.cbSize = sizeof(info);
+            GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &info);
+            const Rect monitor = toRect(info.rcMonitor);
+            SetWindowPos(hwnd_, nullptr, monitor.left(), monitor.top(), monitor.width(),
+                         monitor.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        } else {
+            const Rect r = toRect(suggested);
+            SetWindowPos(hwnd_, nullptr, r.left(), r.top(), r.width(), r.height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        setIcon(icons_);
+        if (reporting()) events_.geometryChanged();
+        dpiChanging_ = false;
     }
 
     void onPaint() {
@@ -610,6 +680,9 @@ class FormWindow final : public backend::Window {
                 return 0;
             case WM_ERASEBKGND:
                 return 1;  // the paint covers every pixel
+            case WM_DPICHANGED:
+                onDpiChanged(*reinterpret_cast<const RECT*>(lParam));
+                return 0;
             case WM_CLOSE:
                 // The form decides: the close box unloads it, a border-only window stays.
                 if (reporting()) events_.closeRequested();
@@ -694,6 +767,8 @@ class FormWindow final : public backend::Window {
     int nextCommandId_ = kFirstCommandId;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
+    std::vector<Picture> icons_;
+    bool dpiChanging_ = false;  // inside onDpiChanged
 
     bool fullScreen_ = false;
     DWORD savedStyle_ = 0;
