@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev libmpg123-dev libpulse-dev libdbus-1-dev
+  libgif-dev libmpg123-dev libpulse-dev libdbus-1-dev libfontconfig-dev
   libstb-dev libjpeg-turbo-progs
   # run: Korean fonts, Qt's Korean texts (the message box's 확인)
   fonts-nanum qt6-translations-l10n
