@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/frm_main.h"
+#include "app/game_fonts.h"
 #include "app/program.h"
 #include "data/lesson_sheet.h"
 #include "data/stage_file.h"
@@ -58,7 +59,7 @@ constexpr double kText1Points = 27.75;
 constexpr double kButtonPoints = 12;
 
 tk::Font editorFace(double points, bool bold = false) {
-    return tk::Font{tk::kEditorFace, points, bold};
+    return tk::Font{kEditorFace, points, bold};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/frm_input.h"
+#include "app/game_fonts.h"
 #include "app/main_pictures.h"
 #include "app/next_step.h"
 #include "app/program.h"
@@ -80,7 +81,7 @@ constexpr char16_t kCaption[] = u"새싹 점프";
 constexpr char16_t kBoxSound[] = u"\\box.wav";
 constexpr char16_t kApplause[] = u"\\applous.WAV";
 
-tk::Font mainFace(double points) { return tk::Font{tk::kMainFace, points, false}; }
+tk::Font mainFace(double points) { return tk::Font{kMainFace, points, false}; }
 
 }  // namespace
 

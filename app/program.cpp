@@ -1,9 +1,12 @@
 #include "app/program.h"
 
+#include <algorithm>
+
 #include "app/frm_input.h"
 #include "app/frm_logo.h"
 #include "app/frm_main.h"
 #include "app/game_files.h"
+#include "app/game_fonts.h"
 #include "assets/pictures.h"
 #include "data/lesson_sheet.h"
 #include "engine/music.h"
@@ -60,8 +63,15 @@ void Program::playEffect(std::u16string_view literal) {
 void Program::Load_Fonts() {
     const tk::Text folder = tk::withTrailingSeparator(appFolder_);
     // A missing or unusable font file is passed over: its face is substituted.
-    application_.registerFont(folder + kMainFontFile);
-    application_.registerFont(folder + kSecondFontFile);
+    std::vector<tk::Text> registered;
+    for (const char16_t* file : {kMainFontFile, kSecondFontFile}) {
+        for (tk::Text& family : application_.registerFont(folder + file)) {
+            if (std::find(registered.begin(), registered.end(), family) == registered.end()) {
+                registered.push_back(std::move(family));
+            }
+        }
+    }
+    useGameFaces(application_, registered);
 }
 
 void Program::tellStartMessages() {

@@ -47,14 +47,21 @@ class Application {
     [[noreturn]] void endProgram();
 
     // Registers a font file named in program form ("\" separators). Returns
-    // the families it holds; empty when the file is missing or unusable.
-    // Registered families that have Hangul become the first substitutes of
-    // the main window's face kMainFace, drawn in the weight of their file.
+    // the families it holds, drawn in the weight of their file; empty when
+    // the file is missing or unusable.
     std::vector<Text> registerFont(const Text& programPath);
 
-    // The families a designed face resolves to, first available wins. Built
-    // in: kMainFace -> registered families, then NanumGothic bold;
-    // kEditorFace -> NanumGothic. Setting a rule replaces it.
+    // The Korean gothic families this system has installed, best first: what
+    // a program's face rules fall back on.
+    std::vector<Text> installedGothics() const;
+
+    // The font of controls given none of their own.
+    void setDefaultFont(const Font& font);
+    Font defaultFont() const;
+
+    // The families a designed face resolves to where the system lacks the
+    // face itself, first available wins. None is built in; setting a rule
+    // replaces the face's rule.
     struct FaceRule {
         std::vector<Text> families;   // preferred, used as they are
         std::vector<Text> fallbacks;  // installed Korean fonts

@@ -16,8 +16,4 @@ struct Font {
 // Horizontal placement of a label's text.
 enum class TextAlign { Left, Centre };
 
-// The designed faces that this system does not have under their own names.
-inline constexpr char16_t kMainFace[] = u"HY견고딕";  // main window texts: a bold gothic
-inline constexpr char16_t kEditorFace[] = u"굴림";    // editor texts: a plain gothic
-
 }  // namespace tk

@@ -26,8 +26,6 @@ constexpr Color kWhite{255, 255, 255};
 constexpr int kBandRows = 192;
 // A rounded rectangle's corner radius is this fraction of its shorter side.
 constexpr int kCornerDivisor = 6;
-// A label without a font of its own.
-constexpr double kDefaultPoints = 9.0;
 // Points are 1/72 inch; the client's pixels are 1/96 inch.
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // Output pixels repainted around a changed client rectangle: a scaled
@@ -184,7 +182,7 @@ struct Canvas::Painter : Mapping {
                 if (node.caption.empty()) return;
                 const Rect c = clip.intersected(r);
                 if (c.isEmpty()) return;
-                const Font font = node.font.value_or(Font{kEditorFace, kDefaultPoints});
+                const Font font = node.font.value_or(canvas.defaultFont());
                 const TextStyle style = canvas.textStyle(font, std::min(fx, fy));
                 drawText(target, r, c, node.caption, style, node.foreColor, node.align);
                 return;
@@ -222,6 +220,11 @@ struct Canvas::Painter : Mapping {
 
 Canvas::Canvas(backend::Window& window, Size clientSize)
     : window_(window), clientSize_(clientSize) {}
+
+Font Canvas::defaultFont() const {
+    const Application* app = Application::instance();
+    return app ? app->defaultFont() : Font{};
+}
 
 TextStyle Canvas::textStyle(const Font& font, double factor) const {
     Application* app = Application::instance();

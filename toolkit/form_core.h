@@ -151,6 +151,8 @@ class Canvas {
 
     // Scales pictures of one size to another; kept while the scale lasts.
     const Scaler& scalerFor(Size source, Size scaled);
+    // The font of labels given none of their own.
+    Font defaultFont() const;
     // The faces and size a font is drawn with at a factor.
     TextStyle textStyle(const Font& font, double factor) const;
 

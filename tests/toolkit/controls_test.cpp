@@ -253,7 +253,7 @@ TEST(Label, CaptionOnATransparentLabelShowsThePictureAround) {
     form.design = [&](ProbeForm& f) {
         f.setPicture(solid(400, 300, QColor(250, 250, 200)));
         label = &f.client().addLabel({0, 0, 400, 100});
-        label->setFont({tk::kMainFace, 36});
+        label->setFont({u"NanumGothic", 36});
         label->setForeColor(tk::Color(192, 0, 0));
     };
     form.Show();

@@ -1,5 +1,5 @@
-// The designed faces resolve to Korean gothics; font files register from
-// program-form names; failures give nothing.
+// A program's faces resolve to Korean gothics through its rules; font files
+// register from program-form names in their own weight; failures give nothing.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,22 @@ namespace {
 
 using tk::qt::resolveFont;
 
+// Faces as a program designs them: a bold gothic and a plain one, named as
+// on the Korean systems the game was made for, which this one lacks.
+constexpr char16_t kBoldFace[] = u"HY견고딕";
+constexpr char16_t kPlainFace[] = u"굴림";
+
+// The rules a program gives its faces: the bold one from the families it
+// registered, else an installed gothic in bold; the plain one from an
+// installed gothic; the plain one for controls without a font.
+void useFaces(const std::vector<tk::Text>& registered = {}) {
+    tk::Application& app = *tk::Application::instance();
+    const std::vector<tk::Text> gothics = app.installedGothics();
+    app.setFaceRule(kBoldFace, tk::Application::FaceRule{registered, gothics, true});
+    app.setFaceRule(kPlainFace, tk::Application::FaceRule{{}, gothics, false});
+    app.setDefaultFont(tk::Font{kPlainFace, 9.0, false});
+}
+
 // A program-form name of a native file name.
 tk::Text programPath(const QString& native) {
     return tk::programPathFromNative(native.toStdU16String());
@@ -33,7 +49,10 @@ struct FaceCase {
     bool bold;
 };
 
-class Faces : public ::testing::TestWithParam<FaceCase> {};
+class Faces : public ::testing::TestWithParam<FaceCase> {
+  protected:
+    void SetUp() override { useFaces(); }
+};
 
 TEST_P(Faces, ResolveToAKoreanGothicOfTheRightWeight) {
     const QString face = QString::fromUtf16(GetParam().face);
@@ -48,22 +67,22 @@ TEST_P(Faces, ResolveToAKoreanGothicOfTheRightWeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Designed, Faces,
-                         ::testing::Values(FaceCase{tk::kMainFace, true},
-                                           FaceCase{tk::kEditorFace, false}),
+                         ::testing::Values(FaceCase{kBoldFace, true}, FaceCase{kPlainFace, false}),
                          [](const auto& info) {
                              return std::string(info.param.bold ? "MainFace" : "EditorFace");
                          });
 
-TEST(Faces, ApplicationDefaultFontDrawsHangul) { EXPECT_TRUE(drawsHangul(QFont())); }
+TEST(Faces, ApplicationDefaultFontDrawsHangul) {
+    useFaces();
+    EXPECT_TRUE(drawsHangul(QFont()));
+}
 
-// Restores the main face's rule, which registration changes.
 class RegisterFont : public ::testing::Test {
   protected:
-    void SetUp() override { saved = *app.faceRule(tk::kMainFace); }
-    void TearDown() override { app.setFaceRule(tk::kMainFace, saved); }
+    void SetUp() override { useFaces(); }
+    void TearDown() override { useFaces(); }
 
     tk::Application& app = *tk::Application::instance();
-    tk::Application::FaceRule saved;
 };
 
 TEST_F(RegisterFont, FileFromAProgramFormNameBecomesTheMainFaceInItsOwnWeight) {
@@ -74,12 +93,13 @@ TEST_F(RegisterFont, FileFromAProgramFormNameBecomesTheMainFaceInItsOwnWeight) {
     };
     for (const Case& c :
          {Case{"NanumGothicBold.ttf", true}, Case{"NanumSquareRoundR.ttf", false}}) {
-        app.setFaceRule(tk::kMainFace, saved);
+        useFaces();
         const QString native = QString("/usr/share/fonts/truetype/nanum/") + c.file;
         ASSERT_TRUE(QFile::exists(native)) << "fonts-nanum is needed";
         const std::vector<tk::Text> families = app.registerFont(programPath(native));
         ASSERT_FALSE(families.empty()) << c.file;
-        const QFont font = resolveFont({tk::kMainFace, 48});
+        useFaces(families);
+        const QFont font = resolveFont({kBoldFace, 48});
         EXPECT_EQ(QFontInfo(font).family(), tk::qt::toQString(families.front())) << c.file;
         EXPECT_EQ(QFontInfo(font).bold(), c.bold) << c.file;
         EXPECT_TRUE(drawsHangul(font)) << c.file;
@@ -95,7 +115,7 @@ TEST_F(RegisterFont, MissingOrBrokenFileGivesNoFamilies) {
     EXPECT_TRUE(app.registerFont(programPath(dir.filePath("HMFMPYUN.TTF"))).empty());
     EXPECT_TRUE(app.registerFont(programPath(junk.fileName())).empty());
     EXPECT_TRUE(app.registerFont(programPath(dir.path())).empty());
-    EXPECT_TRUE(drawsHangul(resolveFont({tk::kMainFace, 48})));
+    EXPECT_TRUE(drawsHangul(resolveFont({kBoldFace, 48})));
 }
 
 }  // namespace

@@ -66,10 +66,6 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
         if (!error) native_->appFolder = appFolderFromNative(program.parent_path().u16string());
     }
     gInstance = this;
-    // The designed faces drawn with the Korean gothics Linux has.
-    const std::vector<Text> gothics = {u"NanumGothic", u"NanumBarunGothic", u"NanumSquare"};
-    setFaceRule(kMainFace, FaceRule{{}, gothics, true});
-    setFaceRule(kEditorFace, FaceRule{{}, gothics, false});
 }
 
 Application::~Application() {
@@ -108,16 +104,17 @@ void Application::endProgram() {
 }
 
 std::vector<Text> Application::registerFont(const Text& programPath) {
-    const std::vector<Text> families = fonts().addFile(nativePathFromProgram(programPath));
-    // Registered families stand first for the main window's face.
-    FaceRule& rule = native_->faceRules[kMainFace];
-    for (const Text& family : families) {
-        if (std::find(rule.families.begin(), rule.families.end(), family) == rule.families.end()) {
-            rule.families.push_back(family);
-        }
-    }
-    return families;
+    return fonts().addFile(nativePathFromProgram(programPath));
 }
+
+std::vector<Text> Application::installedGothics() const {
+    // The Korean gothics of fonts-nanum, which the tests' machines have.
+    return {u"NanumGothic", u"NanumBarunGothic", u"NanumSquare"};
+}
+
+void Application::setDefaultFont(const Font& font) { native_->defaultFont = font; }
+
+Font Application::defaultFont() const { return native_->defaultFont; }
 
 void Application::setFaceRule(const Text& face, const FaceRule& rule) {
     native_->faceRules[face] = rule;

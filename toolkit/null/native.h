@@ -16,6 +16,7 @@ struct Application::Native {
     std::vector<Text> arguments;
     Text appFolder;
     std::map<Text, FaceRule> faceRules;
+    Font defaultFont;
     int loadedForms = 0;
     bool running = false;
     bool ended = false;

@@ -29,20 +29,13 @@ Application* gInstance = nullptr;
 // Installed Korean gothic families (fonts-nanum), best first.
 const std::vector<Text> kInstalledGothics = {u"NanumGothic", u"NanumBarunGothic", u"NanumSquare"};
 
-bool hasHangul(const QString& family) {
-    return QFontDatabase::writingSystems(family).contains(QFontDatabase::Korean);
-}
-
-bool contains(const std::vector<Text>& list, const Text& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 }  // namespace
 
 struct Application::Native {
     std::unique_ptr<QApplication> app;
     QTranslator translator;
     std::map<Text, FaceRule> faceRules;
+    Font defaultFont;
     std::map<QString, int> registeredWeights;  // family -> weight of its registered file
     int loadedForms = 0;
     bool running = false;  // inside exec()
@@ -78,11 +71,6 @@ Application::Application(int& argc, char** argv) : native_(std::make_unique<Nati
     gInstance = this;
     // Forms decide when the program ends, not the last visible window.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    setFaceRule(kMainFace, FaceRule{{}, kInstalledGothics, true});
-    setFaceRule(kEditorFace, FaceRule{{}, kInstalledGothics, false});
-    // The windows' default font, as on the Korean systems the game was made for.
-    QApplication::setFont(qt::resolveFont(Font{kEditorFace, 9.0, false}));
 }
 
 Application::~Application() {
@@ -134,16 +122,17 @@ std::vector<Text> Application::registerFont(const Text& programPath) {
     for (const QString& family : families) {
         if (raw.isValid()) native_->registeredWeights[family] = raw.weight();
     }
-    const Text mainFace = kMainFace;
-    FaceRule& rule = native_->faceRules[mainFace];
-    for (const QString& family : families) {
-        const Text name = qt::toText(family);
-        if (name == mainFace || contains(rule.families, name) || !hasHangul(family)) continue;
-        rule.families.push_back(name);
-    }
-    native_->applySubstitutions(mainFace);
     return qt::toTexts(families);
 }
+
+std::vector<Text> Application::installedGothics() const { return kInstalledGothics; }
+
+void Application::setDefaultFont(const Font& font) {
+    native_->defaultFont = font;
+    QApplication::setFont(qt::resolveFont(font));
+}
+
+Font Application::defaultFont() const { return native_->defaultFont; }
 
 void Application::setFaceRule(const Text& face, const FaceRule& rule) {
     native_->faceRules[face] = rule;

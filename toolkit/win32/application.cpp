@@ -23,17 +23,11 @@ namespace {
 
 Application* gInstance = nullptr;
 
-// Korean gothic families a Windows system may have, best first: the two the
-// windows were designed with come with Korean Windows ("굴림" is also known
-// by its English name); the others with every recent Windows, or fonts-nanum.
-const std::vector<Text> kMainFallbacks = {u"Malgun Gothic", u"NanumGothic"};
-const std::vector<Text> kEditorFallbacks = {u"Gulim", u"Malgun Gothic", u"NanumGothic"};
+// Korean gothic families a Windows system may have, best first: Malgun
+// Gothic comes with every recent Windows, NanumGothic with fonts-nanum.
+const std::vector<Text> kInstalledGothics = {u"Malgun Gothic", u"NanumGothic"};
 
 constexpr int kBoldWeight = FW_BOLD;
-
-bool contains(const std::vector<Text>& list, const Text& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
     *reinterpret_cast<bool*>(found) = true;
@@ -108,8 +102,6 @@ Application::Application(int& /*argc*/, char** /*argv*/) : native_(std::make_uni
     native_->messages = CreateWindowExW(0, win32::kMessageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                         nullptr, GetModuleHandleW(nullptr), nullptr);
     gInstance = this;
-    setFaceRule(kMainFace, FaceRule{{}, kMainFallbacks, true});
-    setFaceRule(kEditorFace, FaceRule{{}, kEditorFallbacks, false});
 }
 
 Application::~Application() {
@@ -200,16 +192,14 @@ std::vector<Text> Application::registerFont(const Text& programPath) {
     // A file of one weight (a bold face under a family that is also
     // installed in regular) is meant in that weight.
     for (const Text& family : info->families) native_->registeredWeights[family] = info->weight;
-    const Text mainFace = kMainFace;
-    FaceRule& rule = native_->faceRules[mainFace];
-    if (info->hasHangul) {
-        for (const Text& family : info->families) {
-            if (family == mainFace || contains(rule.families, family)) continue;
-            rule.families.push_back(family);
-        }
-    }
     return info->families;
 }
+
+std::vector<Text> Application::installedGothics() const { return kInstalledGothics; }
+
+void Application::setDefaultFont(const Font& font) { native_->defaultFont = font; }
+
+Font Application::defaultFont() const { return native_->defaultFont; }
 
 void Application::setFaceRule(const Text& face, const FaceRule& rule) {
     native_->faceRules[face] = rule;

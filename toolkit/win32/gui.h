@@ -106,6 +106,7 @@ namespace tk {
 struct Application::Native {
     HWND messages = nullptr;  // the program's message-only window
     std::map<Text, FaceRule> faceRules;
+    Font defaultFont;
     std::map<Text, int> registeredWeights;  // family -> weight of its registered file
     int loadedForms = 0;
     bool running = false;  // inside exec()
