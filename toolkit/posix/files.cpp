@@ -50,6 +50,10 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 
 std::u16string systemText(int err) {
+#if !defined(__GLIBC__)
+    // A C library without glibc's variants has one text, in English.
+    return fromUtf8(std::strerror(err));
+#else
     char buffer[256];
     const char* text = ::strerror_r(err, buffer, sizeof buffer);
     // The text comes in the locale's character set; without UTF-8 take the
@@ -58,6 +62,7 @@ std::u16string systemText(int err) {
         if (const char* plain = ::strerrordesc_np(err)) text = plain;
     }
     return fromUtf8(text);
+#endif
 }
 
 FileError systemError(int err) {
