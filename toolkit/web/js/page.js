@@ -316,11 +316,15 @@ Module.sky = Module.sky || {};
     let bytes;
     try { bytes = FS.readFile(path); } catch (e) { return; }
     families.forEach((family) => {
+      // In the order the program registered them, whichever loads first.
+      const entry = { family: family, loaded: false };
+      pageFamilies.push(entry);
       const face = new FontFace(family, bytes.slice().buffer);
       face.load().then(() => {
         document.fonts.add(face);
-        if (pageFamilies.indexOf(family) < 0) pageFamilies.push(family);
-        sky.fontFallback = pageFamilies.map((f) => '"' + f.replace(/"/g, '') + '"').concat([systemKorean]).join(', ');
+        entry.loaded = true;
+        sky.fontFallback = pageFamilies.filter((f) => f.loaded)
+          .map((f) => '"' + f.family.replace(/"/g, '') + '"').concat([systemKorean]).join(', ');
       }, () => { /* a file the browser refuses: the system's fonts stand in */ });
     });
   };
