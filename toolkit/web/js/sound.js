@@ -106,7 +106,10 @@ Module.sky.sound = (function () {
     const copy = bytes.slice().buffer;
     const promise = new Promise((resolve) => {
       try {
-        context.decodeAudioData(copy, resolve, () => resolve(null));
+        // Callbacks for the browsers without the promise; where there is one,
+        // its failure is the callback's.
+        const pending = context.decodeAudioData(copy, resolve, () => resolve(null));
+        if (pending && pending.catch) pending.catch(() => {});
       } catch (e) {
         resolve(null);
       }

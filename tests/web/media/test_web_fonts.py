@@ -6,10 +6,15 @@ Checks each pair that the build made with scripts/subset_web_fonts.py.
 """
 
 import io
+import os
+import shutil
 import sys
 import unittest
 
 from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import media_browser  # noqa: E402
 
 PAIRS = []
 
@@ -86,6 +91,32 @@ class CutFont(unittest.TestCase):
             # Every table decompiles and the file writes out again.
             font.ensureDecompiled()
             font.save(io.BytesIO())
+
+
+# Loads a font file of the page as a web font: Chromium's sanitizer checks it.
+LOAD_FACE = """fetch(%s).then((r) => r.arrayBuffer())
+  .then((bytes) => new FontFace('cut', bytes).load())
+  .then(() => 'loaded', (e) => String(e))"""
+
+
+class CutFontInChromium(unittest.TestCase):
+    def test_chromium_takes_every_cut_font(self):
+        with media_browser.scratch_folder() as folder:
+            site = os.path.join(folder, "site")
+            os.makedirs(site)
+            names = []
+            for i, (_, cut_path) in enumerate(PAIRS):
+                names.append(f"font{i}.ttf")
+                shutil.copyfile(cut_path, os.path.join(site, names[-1]))
+            with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
+                f.write("<!doctype html><title>fonts</title>")
+            server = media_browser.Server(site)
+            self.addCleanup(server.stop)
+            browser = media_browser.Browser(os.path.join(folder, "profile"))
+            self.addCleanup(browser.close)
+            browser.open(server.url("index.html"))
+            for name, (_, cut_path) in zip(names, PAIRS):
+                self.assertEqual(browser.eval(LOAD_FACE % repr(name)), "loaded", cut_path)
 
 
 if __name__ == "__main__":
