@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/frm_input.h"
 #include "app/frm_logo.h"
@@ -10,6 +11,7 @@
 #include "assets/pictures.h"
 #include "data/lesson_sheet.h"
 #include "engine/music.h"
+#include "toolkit/background.h"
 #include "toolkit/message_box.h"
 #include "toolkit/paths.h"
 
@@ -27,7 +29,11 @@ Program::Program(tk::Application& application, tk::SoundSystem& sound, tk::Text 
 
 Program::~Program() {
     // A decoding still under way must finish before the program's state goes.
-    if (picturesLoading_.valid()) picturesLoading_.wait();
+    // One deferred and never taken is left undone.
+    if (picturesLoading_.valid() &&
+        picturesLoading_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) {
+        picturesLoading_.wait();
+    }
 }
 
 void Program::Start() {
@@ -42,7 +48,7 @@ void Program::Start() {
     logo_->Show();
     // The logo is painted first: decoding beside it would only delay it.
     application_.doEvents();
-    picturesLoading_ = std::async(std::launch::async, loadMainPictures);
+    picturesLoading_ = std::async(tk::kBackgroundLaunch, loadMainPictures);
 }
 
 MainPictures Program::takeMainPictures() {

@@ -66,7 +66,9 @@ bool StageTable::setText(int index, std::u16string_view text) {
 StageLines readStageLines(const ByteSource& source) {
     StageLines result;
     // Not cleared first: only the bytes a read hands out are looked at.
-    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
+    // (new without (), as make_unique_for_overwrite does: not every standard
+    // library has that yet.)
+    const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
     std::string line;
     bool lineStarted = false;  // a byte of the current line has been read
     bool skipLf = false;       // the previous chunk ended in CR; a LF next belongs to it
