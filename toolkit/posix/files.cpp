@@ -27,10 +27,6 @@ struct FileLock::Handle {
 namespace posixfs {
 
 std::u16string systemText(int err) {
-#if !defined(__GLIBC__)
-    // A C library without glibc's variants has one text, in English.
-    return fromUtf8(std::strerror(err));
-#else
     char buffer[256];
     const char* text = ::strerror_r(err, buffer, sizeof buffer);
     // The text comes in the locale's character set; without UTF-8 take the
@@ -39,7 +35,6 @@ std::u16string systemText(int err) {
         if (const char* plain = ::strerrordesc_np(err)) text = plain;
     }
     return fromUtf8(text);
-#endif
 }
 
 }  // namespace posixfs
