@@ -22,6 +22,26 @@ Module.sky = Module.sky || {};
     if (wake) { const w = wake; wake = null; w(); }
   };
   sky.take = function () { return queue.length ? queue.shift() : null; };
+  // The next event for the program: its kind's code (0 for none), its
+  // numbers written at fields (see application.cpp), its text kept aside.
+  const kinds = ['', 'down', 'up', 'dblclick', 'move', 'key', 'drop', 'geometry', 'timer',
+                 'click', 'paste', 'dialog'];
+  const keys = ['Other', 'Enter', 'Space', 'PageDown', 'PageUp', 'Left', 'Right', 'Escape',
+                'F11', 'CtrlO', 'CtrlE'];
+  sky.takeEvent = function (fields) {
+    const e = sky.take();
+    if (!e) return 0;
+    sky.eventText = e.text || '';
+    if (e.type === 'timer') sky.tickTaken(e.id);
+    const at = fields >> 2;
+    HEAP32[at] = e.win || e.ctl || e.id || 0;
+    HEAP32[at + 1] = e.button || e.value || 0;
+    HEAP32[at + 2] = e.x || 0;
+    HEAP32[at + 3] = e.y || 0;
+    HEAP32[at + 4] = e.shift || 0;
+    HEAP32[at + 5] = Math.max(0, keys.indexOf(e.key || ''));
+    return Math.max(0, kinds.indexOf(e.type));
+  };
   // Resolves when an event is queued, or after ms milliseconds (ms >= 0).
   sky.wait = function (ms) {
     if (queue.length) return Promise.resolve();
@@ -287,6 +307,28 @@ Module.sky = Module.sky || {};
     w.ctx.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, pw, ph);
   };
 
+  // --- Fonts: the program's own files draw the page's boxes and buttons too ---
+  const systemKorean = '"Noto Sans CJK KR", "NanumGothic", "Malgun Gothic", "Apple SD Gothic Neo", sans-serif';
+  const pageFamilies = [];
+  sky.fontFallback = systemKorean;
+  sky.registerFont = function (path, families) {
+    if (typeof FontFace === 'undefined') return;
+    let bytes;
+    try { bytes = FS.readFile(path); } catch (e) { return; }
+    families.forEach((family) => {
+      // In the order the program registered them, whichever loads first.
+      const entry = { family: family, loaded: false };
+      pageFamilies.push(entry);
+      const face = new FontFace(family, bytes.slice().buffer);
+      face.load().then(() => {
+        document.fonts.add(face);
+        entry.loaded = true;
+        sky.fontFallback = pageFamilies.filter((f) => f.loaded)
+          .map((f) => '"' + f.family.replace(/"/g, '') + '"').concat([systemKorean]).join(', ');
+      }, () => { /* a file the browser refuses: the system's fonts stand in */ });
+    });
+  };
+
   // --- Native controls: real elements over the canvas ---
   sky.createControl = function (winId, id, kind, caption) {
     const w = windows.get(winId);
@@ -348,7 +390,8 @@ Module.sky = Module.sky || {};
   // A paste the program did not take goes in as the browser would have put it.
   sky.insertText = function (id, text) {
     const e = el(id);
-    const start = e.selectionStart ?? e.value.length, end = e.selectionEnd ?? start;
+    const start = e.selectionStart === null ? e.value.length : e.selectionStart;
+    const end = e.selectionEnd === null ? start : e.selectionEnd;
     e.setRangeText(text, start, end, 'end');
     e.dispatchEvent(new Event('input', { bubbles: true }));
   };
