@@ -166,17 +166,22 @@ Module.sky.storage = (function () {
   async function readIn() {
     const transaction = database.transaction([kStoreName], 'readonly');
     const store = transaction.objectStore(kStoreName);
-    const [entries, keys] = await Promise.all([
+    const read = await Promise.all([
       request(store.getAll()),
       request(store.getAllKeys()),
       finished(transaction),
     ]);
+    const entries = read[0];
+    const keys = read[1];
     const local = localTimes();
     const changed = keys
       .map((path, i) => ({ path, entry: entries[i], time: timeOf(entries[i]) }))
-      .filter(({ path, time }) => local.get(path) !== time)
+      .filter((change) => local.get(change.path) !== change.time)
       .sort((a, b) => (a.path < b.path ? -1 : 1)); // folders before what they hold
-    for (const { path, entry, time } of changed) {
+    for (const change of changed) {
+      const path = change.path;
+      const entry = change.entry;
+      const time = change.time;
       if (FS.isDir(entry.mode)) {
         FS.mkdirTree(path, entry.mode);
       } else if (FS.isFile(entry.mode)) {
@@ -211,8 +216,8 @@ Module.sky.storage = (function () {
         return;
       }
       // Still inside the transaction's last request: write now, before it commits.
-      for (const [path, time] of local) {
-        if (storedTimes.get(path) === time) continue;
+      for (const path of local.keys()) {
+        if (storedTimes.get(path) === local.get(path)) continue;
         const stat = FS.stat(path);
         const entry = { timestamp: stat.mtime, mode: stat.mode };
         if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
