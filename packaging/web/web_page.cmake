@@ -2,6 +2,7 @@
 # index.html and everything it loads, the program's files packed into
 # skyjump.data (mounted at /app in the page's file system).
 set(SKYJUMP_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "The folder the page is built into")
+include(${CMAKE_CURRENT_LIST_DIR}/web_offline.cmake)
 
 function(skyjump_web_page target)
   set_target_properties(${target} PROPERTIES
@@ -33,4 +34,6 @@ function(skyjump_web_page target)
               ${SKYJUMP_WEB_PAGE_DIR}/${file}
       VERBATIM)
   endforeach()
+  # Last: the service worker lists every file above.
+  skyjump_web_offline(${target})
 endfunction()
