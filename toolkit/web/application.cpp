@@ -53,7 +53,8 @@ EM_JS(int, sky_take_event, (int* fields), {
         "CtrlE"
     ];
     const kind = kinds.indexOf(e.type);
-    if (e.type == = "timer") Module.sky.tickTaken(e.id);
+    // Two equals signs: the C++ formatter splits three into "== =".
+    if (e.type == "timer") Module.sky.tickTaken(e.id);
     HEAP32[(fields >> 2) + 0] = e.win || e.ctl || e.id || 0;
     HEAP32[(fields >> 2) + 1] = e.button || e.value || 0;
     HEAP32[(fields >> 2) + 2] = e.x || 0;
