@@ -457,6 +457,13 @@ Module.sky = Module.sky || {};
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   };
 
+  // A press on a disabled window or on the bands around the windows lands on
+  // the desktop: it leaves the focus where it is, in the window in front, as
+  // a press on a disabled window does on a desktop.
+  document.addEventListener('mousedown', (e) => {
+    if (e.target.id === 'sky-desktop') e.preventDefault();
+  }, true);
+
   // Remember where a press was, for a menu opened by it.
   document.addEventListener('pointerdown', (e) => {
     windows.forEach((w) => { if (w.div.contains(e.target)) w.lastPress = { cx: e.clientX, cy: e.clientY }; });
