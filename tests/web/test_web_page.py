@@ -321,7 +321,7 @@ class WebPageTest(unittest.TestCase):
         self.assertAlmostEqual(editor["left"] + editor["width"] / 2, main["left"] + main["width"] / 2, delta=1.5)
         self.assertAlmostEqual(editor["top"] + editor["height"] / 2, main["top"] + main["height"] / 2, delta=1.5)
         self.assertAlmostEqual(editor["width"] / EDITOR_WIDTH, main["width"] / MAIN_WIDTH, delta=0.01)
-        # Nothing behind it takes a press.
+        # Nothing behind it takes a press, nor the focus from the editor.
         self.press(page, MAIN_CAPTION, MAIN_WIDTH, START)
         self.assert_field_still(page, "START under an open editor")
 
