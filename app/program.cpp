@@ -45,6 +45,7 @@ void Program::Start() {
                         [this] { application_.endProgram(); });
         return;
     }
+    application_.setDocumentFile(stageFile_);
     logo_->Show();
     // The logo is painted first: decoding beside it would only delay it.
     application_.doEvents();
@@ -102,6 +103,7 @@ void Program::openLesson(const std::filesystem::path& file) {
     }
     if (stageFile) {
         stageFile_ = *stageFile;
+        application_.setDocumentFile(stageFile_);
         shared_.StageData = stagefile::StageTable();
         stagefile::loadStageFile(stageFile_, shared_.StageData);
         main_->GBox_Click(0);

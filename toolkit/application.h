@@ -3,6 +3,7 @@
 // pending events run, ends the program, and ends it too when its last form
 // unloads.
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <vector>
@@ -76,6 +77,11 @@ class Application {
     // The faces a designed font is drawn with at pixelSize device pixels.
     TextStyle textStyle(const Font& font, double pixelSize);
 
+    // The document the program shows now (its lesson file): where a
+    // platform shows or shares the document (a page's address), it follows.
+    void setDocumentFile(const std::filesystem::path& file) { documentFile_ = file; }
+    const std::filesystem::path& documentFile() const { return documentFile_; }
+
     // Loaded-form accounting, called by Form: when the count drops to zero
     // inside exec(), exec() returns 0.
     void formLoaded(Form* form);
@@ -90,6 +96,7 @@ class Application {
     std::unique_ptr<Native> native_;
     std::shared_ptr<FontLibrary> fonts_;
     std::set<Text> familiesLookedUp_;
+    std::filesystem::path documentFile_;
 };
 
 }  // namespace tk

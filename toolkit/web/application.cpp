@@ -21,7 +21,7 @@ namespace {
 
 Application* gInstance = nullptr;
 
-// The kinds of event the page posts, in the order of the codes below.
+// The kinds of event the page posts, in the order of page.js's kinds.
 enum EventKind {
     kNone,
     kDown,
@@ -37,32 +37,13 @@ enum EventKind {
     kDialog,
 };
 
+// Each EM_JS body below only calls the page's half (js/page.js): the
+// formatter takes these bodies for C++ and would split JavaScript's ===.
+
 // The next queued event: its kind, with its numbers in fields (window or
 // control or timer, button or value, x, y, shift, key) and its text kept
 // for takeEventText.
-EM_JS(int, sky_take_event, (int* fields), {
-    const e = Module.sky.take();
-    if (!e) return 0;
-    Module.sky.eventText = e.text || "";
-    const kinds = [
-        "", "down", "up", "dblclick", "move", "key", "drop", "geometry", "timer", "click", "paste",
-        "dialog"
-    ];
-    const keys = [
-        "Other", "Enter", "Space", "PageDown", "PageUp", "Left", "Right", "Escape", "F11", "CtrlO",
-        "CtrlE"
-    ];
-    const kind = kinds.indexOf(e.type);
-    // Two equals signs: the C++ formatter splits three into "== =".
-    if (e.type == "timer") Module.sky.tickTaken(e.id);
-    HEAP32[(fields >> 2) + 0] = e.win || e.ctl || e.id || 0;
-    HEAP32[(fields >> 2) + 1] = e.button || e.value || 0;
-    HEAP32[(fields >> 2) + 2] = e.x || 0;
-    HEAP32[(fields >> 2) + 3] = e.y || 0;
-    HEAP32[(fields >> 2) + 4] = e.shift || 0;
-    HEAP32[(fields >> 2) + 5] = Math.max(0, keys.indexOf(e.key || ""));
-    return kind < 0 ? 0 : kind;
-});
+EM_JS(int, sky_take_event, (int* fields), { return Module.sky.takeEvent(fields); });
 
 EM_JS(char*, sky_event_text, (), { return allocateUTF8(Module.sky.eventText || ""); });
 
@@ -73,6 +54,12 @@ EM_JS(double, sky_dpr, (), { return Module.sky.dpr(); });
 EM_JS(int, sky_page_width, (), { return Module.sky.pageWidth(); });
 EM_JS(int, sky_page_height, (), { return Module.sky.pageHeight(); });
 EM_JS(void, sky_set_cursor, (int win, int hand), { Module.sky.setCursor(win, hand); });
+EM_JS(void, sky_document, (const char* path), {
+    if (Module.sky.onDocument) Module.sky.onDocument(UTF8ToString(path));
+});
+EM_JS(void, sky_register_font, (const char* path, const char* families),
+      { Module.sky.registerFont(UTF8ToString(path), JSON.parse(UTF8ToString(families))); });
+EM_JS(void, sky_ended, (), { Module.sky.ended(); });
 EM_JS(void, sky_report_error, (const char* what),
       { console.error("skyjump: " + UTF8ToString(what)); });
 
@@ -199,6 +186,11 @@ void runEvents(int waitMs) {
     if (s.loopDepth == 1) s.remains.clear();
     --s.loopDepth;
     deliverDownloads();
+    // The page's address and downloads follow the lesson in play.
+    if (Application* app = Application::instance(); app && app->documentFile() != s.toldDocument) {
+        s.toldDocument = app->documentFile();
+        sky_document(s.toldDocument.c_str());
+    }
     std::vector<WebWindow*> windows;
     for (auto& [id, w] : s.windows) windows.push_back(w);
     for (WebWindow* w : windows) {
@@ -231,6 +223,7 @@ std::vector<Text> Application::arguments() const { return native_->arguments; }
 
 int Application::exec() {
     while (native_->loadedForms > 0 && !native_->ended) web::runEvents(-1);
+    sky_ended();
     return 0;
 }
 
@@ -238,13 +231,22 @@ void Application::doEvents() { web::runEvents(0); }
 
 void Application::endProgram() {
     native_->ended = true;
+    sky_ended();
     emscripten_force_exit(0);
     std::abort();
 }
 
 std::vector<Text> Application::registerFont(const Text& programPath) {
-    std::vector<Text> families = fonts().addFile(nativePathFromProgram(programPath));
-    for (const Text& f : families) native_->registeredFamilies.push_back(f);
+    const std::filesystem::path file = nativePathFromProgram(programPath);
+    std::vector<Text> families = fonts().addFile(file);
+    std::string names = "[";
+    for (const Text& f : families) {
+        native_->registeredFamilies.push_back(f);
+        if (names.size() > 1) names += ",";
+        names += web::jsonString(f);
+    }
+    // The page's own boxes and buttons draw with the same files.
+    if (!families.empty()) sky_register_font(file.c_str(), (names + "]").c_str());
     return families;
 }
 

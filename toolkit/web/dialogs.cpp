@@ -26,24 +26,6 @@ EM_JS(void, sky_choose_file, (int token, const char* accept),
 EM_JS(void, sky_download, (const char* path, const char* name),
       { Module.sky.download(UTF8ToString(path), UTF8ToString(name)); });
 
-std::string jsonString(const Text& text) {
-    std::string out = "\"";
-    for (const char c : toUtf8(text)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[(c >> 4) & 0xf];
-            out += kHex[c & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 int windowIdOf(Form& owner) {
     auto* window = static_cast<web::WebWindow*>(owner.native());
     return window ? window->id() : 0;
@@ -77,8 +59,8 @@ std::optional<int> showPopupMenu(Form& owner, const std::vector<MenuItem>& items
     std::string json = "[";
     for (const MenuItem& item : items) {
         if (json.size() > 1) json += ",";
-        json += "{\"caption\":" + jsonString(item.caption) +
-                ",\"shortcut\":" + jsonString(item.shortcut) +
+        json += "{\"caption\":" + web::jsonString(item.caption) +
+                ",\"shortcut\":" + web::jsonString(item.shortcut) +
                 ",\"enabled\":" + (item.enabled ? "true" : "false") +
                 ",\"checked\":" + (item.checked ? "true" : "false") + "}";
     }
@@ -107,6 +89,24 @@ std::optional<std::filesystem::path> chooseFileToOpen(Form&, const Text&,
 }
 
 namespace web {
+std::string jsonString(const Text& text) {
+    std::string out = "\"";
+    for (const char c : toUtf8(text)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[(c >> 4) & 0xf];
+            out += kHex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 void deliverDownloads() {
     auto& files = state().downloads;
     for (auto it = files.begin(); it != files.end();) {

@@ -41,6 +41,8 @@ struct Application::Native {
     // Files the program writes to be handed to the browser as downloads,
     // with the names to offer, once written.
     std::vector<std::pair<std::filesystem::path, std::string>> downloads;
+    // The document the page was last told of.
+    std::filesystem::path toldDocument;
     // Loops running inside handlers: remains go only in the outermost one.
     int loopDepth = 0;
     // Unloaded forms' remains, let go at the next turn of the loop.
@@ -67,6 +69,8 @@ int newId();
 // Waits for the page's next event (or ms milliseconds, when not negative)
 // and handles everything queued by then, then shows what was repainted.
 void runEvents(int waitMs);
+// text as a JSON string, for the page's half.
+std::string jsonString(const Text& text);
 // Hands the browser the downloads the program has written.
 void deliverDownloads();
 // Runs the page's events until done() says the wait is over.

@@ -22,6 +22,26 @@ Module.sky = Module.sky || {};
     if (wake) { const w = wake; wake = null; w(); }
   };
   sky.take = function () { return queue.length ? queue.shift() : null; };
+  // The next event for the program: its kind's code (0 for none), its
+  // numbers written at fields (see application.cpp), its text kept aside.
+  const kinds = ['', 'down', 'up', 'dblclick', 'move', 'key', 'drop', 'geometry', 'timer',
+                 'click', 'paste', 'dialog'];
+  const keys = ['Other', 'Enter', 'Space', 'PageDown', 'PageUp', 'Left', 'Right', 'Escape',
+                'F11', 'CtrlO', 'CtrlE'];
+  sky.takeEvent = function (fields) {
+    const e = sky.take();
+    if (!e) return 0;
+    sky.eventText = e.text || '';
+    if (e.type === 'timer') sky.tickTaken(e.id);
+    const at = fields >> 2;
+    HEAP32[at] = e.win || e.ctl || e.id || 0;
+    HEAP32[at + 1] = e.button || e.value || 0;
+    HEAP32[at + 2] = e.x || 0;
+    HEAP32[at + 3] = e.y || 0;
+    HEAP32[at + 4] = e.shift || 0;
+    HEAP32[at + 5] = Math.max(0, keys.indexOf(e.key || ''));
+    return Math.max(0, kinds.indexOf(e.type));
+  };
   // Resolves when an event is queued, or after ms milliseconds (ms >= 0).
   sky.wait = function (ms) {
     if (queue.length) return Promise.resolve();
@@ -271,20 +291,54 @@ Module.sky = Module.sky || {};
   };
   sky.setEnabled = function (id, on) { windows.get(id).div.inert = !on; };
   sky.focusWindow = function (id) { windows.get(id).canvas.focus({ preventScroll: true }); };
-  sky.setFullScreen = function (on) {
+  // The page goes full screen for a window; leaving it by the browser's own
+  // means (its Esc) tells that window as its Esc would.
+  let fullScreenFor = 0;
+  sky.setFullScreen = function (id, on) {
     const root = document.documentElement;
+    fullScreenFor = on ? id : 0;
     try {
       if (on && !document.fullscreenElement && root.requestFullscreen) root.requestFullscreen().catch(() => {});
       if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
     } catch (e) { /* the browser said no: the page stays as it is */ }
   };
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && fullScreenFor && windows.has(fullScreenFor)) {
+      sky.post({ type: 'key', win: fullScreenFor, key: 'Escape' });
+      fullScreenFor = 0;
+    }
+  });
   sky.setCursor = function (id, hand) { windows.get(id).canvas.style.cursor = hand ? 'pointer' : 'default'; };
   // Puts the part (x, y, width, height) of an RGBA buffer of the canvas's size on it.
   sky.present = function (id, pointer, width, height, x, y, pw, ph) {
     const w = windows.get(id);
     if (w.canvas.width !== width || w.canvas.height !== height) return;
+    // When the first picture reached the screen, for the start-up benchmark.
+    if (!sky.firstPresent) sky.firstPresent = performance.now();
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
     w.ctx.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, pw, ph);
+  };
+
+  // --- Fonts: the program's own files draw the page's boxes and buttons too ---
+  const systemKorean = '"Noto Sans CJK KR", "NanumGothic", "Malgun Gothic", "Apple SD Gothic Neo", sans-serif';
+  const pageFamilies = [];
+  sky.fontFallback = systemKorean;
+  sky.registerFont = function (path, families) {
+    if (typeof FontFace === 'undefined') return;
+    let bytes;
+    try { bytes = FS.readFile(path); } catch (e) { return; }
+    families.forEach((family) => {
+      // In the order the program registered them, whichever loads first.
+      const entry = { family: family, loaded: false };
+      pageFamilies.push(entry);
+      const face = new FontFace(family, bytes.slice().buffer);
+      face.load().then(() => {
+        document.fonts.add(face);
+        entry.loaded = true;
+        sky.fontFallback = pageFamilies.filter((f) => f.loaded)
+          .map((f) => '"' + f.family.replace(/"/g, '') + '"').concat([systemKorean]).join(', ');
+      }, () => { /* a file the browser refuses: the system's fonts stand in */ });
+    });
   };
 
   // --- Native controls: real elements over the canvas ---
@@ -348,7 +402,8 @@ Module.sky = Module.sky || {};
   // A paste the program did not take goes in as the browser would have put it.
   sky.insertText = function (id, text) {
     const e = el(id);
-    const start = e.selectionStart ?? e.value.length, end = e.selectionEnd ?? start;
+    const start = e.selectionStart === null ? e.value.length : e.selectionStart;
+    const end = e.selectionEnd === null ? start : e.selectionEnd;
     e.setRangeText(text, start, end, 'end');
     e.dispatchEvent(new Event('input', { bubbles: true }));
   };
@@ -463,6 +518,23 @@ Module.sky = Module.sky || {};
   document.addEventListener('mousedown', (e) => {
     if (e.target.id === 'sky-desktop') e.preventDefault();
   }, true);
+
+  // The program has ended (END): a tab cannot close itself, so it says so
+  // and offers to start again.
+  sky.ended = function () {
+    windows.forEach((w) => { w.div.hidden = true; });
+    const end = document.createElement('div');
+    end.className = 'sky-ended';
+    const text = document.createElement('div');
+    text.textContent = '새싹 점프를 마쳤습니다.';
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.textContent = '다시 시작';
+    again.addEventListener('click', () => location.reload());
+    end.append(text, again);
+    desktop().appendChild(end);
+    again.focus();
+  };
 
   // Remember where a press was, for a menu opened by it.
   document.addEventListener('pointerdown', (e) => {
