@@ -512,6 +512,13 @@ Module.sky = Module.sky || {};
     setTimeout(() => URL.revokeObjectURL(url), 10000);
   };
 
+  // A press on a disabled window or on the bands around the windows lands on
+  // the desktop: it leaves the focus where it is, in the window in front, as
+  // a press on a disabled window does on a desktop.
+  document.addEventListener('mousedown', (e) => {
+    if (e.target.id === 'sky-desktop') e.preventDefault();
+  }, true);
+
   // The program has ended (END): a tab cannot close itself, so it says so
   // and offers to start again.
   sky.ended = function () {
