@@ -28,7 +28,7 @@ function(skyjump_web_page target)
     "SHELL:--preload-file ${SKYJUMP_APP_DIR}@/app"
     ${pre_js})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${SKYJUMP_WEB_PRE_JS})
-  foreach(file index.html style.css)
+  foreach(file index.html style.css boot.js)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SKYJUMP_WEB_SHELL_DIR}/${file}
               ${SKYJUMP_WEB_PAGE_DIR}/${file}
