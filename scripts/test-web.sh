@@ -29,3 +29,9 @@ views=()
 if [[ -n ${WEB_VIEWS:-} ]]; then views=(--views "$WEB_VIEWS"); fi
 /usr/bin/python3 tests/web/test_web_page.py --page "$root/build-web" \
   --failures "$build/e2e-failures" "${views[@]}" "$@"
+
+# The built page after one visit: with the server stopped, after a new build,
+# and as Chromium judges it for installing.
+/usr/bin/python3 tests/web/media/test_web_offline.py --site "$root/build-web" \
+  --shell-script scripts/web_app_shell.py --worker toolkit/web/shell/sw.js \
+  --manifest toolkit/web/shell/manifest.webmanifest --pictures assets/pictures
