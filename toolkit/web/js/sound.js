@@ -1,5 +1,4 @@
-// The game's sounds through Web Audio. Written without destructuring: the minifier of
-// this emscripten breaks it. The C++ sound system (toolkit/web/sound.cpp)
+// The game's sounds through Web Audio. The C++ side (toolkit/web/web_sound_system.cpp)
 // reads the files and keeps the media aliases; this side only plays:
 //   playEffect(samples, frames, channels, rate)  planar float samples, cut off by the next
 //   openTune(id, key, bytes) -> false when these bytes are known not to decode
@@ -8,6 +7,7 @@
 // the first one; a tune due before then starts at that moment, an effect due before then
 // is not heard at all (late, it would belong to nothing on screen). Without Web Audio,
 // or with a tune the browser cannot decode, every call still returns and nothing sounds.
+// Written without destructuring, which the minifier of this emscripten breaks.
 Module.sky = Module.sky || {};
 Module.sky.sound = (function () {
   'use strict';
@@ -43,14 +43,13 @@ Module.sky.sound = (function () {
     return context !== null && unlocked;
   }
 
+  // Every gesture, not only the first: a browser may suspend the context again
+  // (Safari does when another app takes the sound), and a gesture resumes it.
   function unlock() {
     if (!ensureContext()) return;
     unlocked = true;
-    context.resume().then(() => {
-      if (context.state !== 'running') return;
-      for (const name of UNLOCK_EVENTS) scope.removeEventListener(name, unlock, true);
-      startWantedTunes();
-    }, () => {});
+    if (context.state === 'running') return;
+    context.resume().then(startWantedTunes, () => {});
     startWantedTunes();
   }
 
