@@ -3,7 +3,8 @@
 # all its tests, the toolkit's null backend with the game's flow through its
 # scripted windows, the same suite again under the sanitizers, the stage file and
 # wave file fuzzers for a bounded time each, the Windows build's tests under
-# Wine, and the Debian package installed, played and removed.
+# Wine, the Debian package installed, played and removed, and the web build:
+# its layers without windows under node, the page in headless Chromium.
 # FUZZ_SECONDS sets each fuzzer's time (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,3 +73,7 @@ bash scripts/test-windows.sh
 
 # 6. The Debian package: built, installed, played as a user, removed.
 bash tests/package/check_package.sh
+
+# 7. The web build: the layers without windows under node, the page itself in
+# headless Chromium (about 6 minutes, most of it building).
+bash scripts/test-web.sh

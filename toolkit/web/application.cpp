@@ -37,6 +37,9 @@ enum EventKind {
     kDialog,
 };
 
+// Each EM_JS body below only calls the page's half (js/page.js): the
+// formatter takes these bodies for C++ and would split JavaScript's ===.
+
 // The next queued event: its kind, with its numbers in fields (window or
 // control or timer, button or value, x, y, shift, key) and its text kept
 // for takeEventText.
@@ -56,6 +59,7 @@ EM_JS(void, sky_document, (const char* path), {
 });
 EM_JS(void, sky_register_font, (const char* path, const char* families),
       { Module.sky.registerFont(UTF8ToString(path), JSON.parse(UTF8ToString(families))); });
+EM_JS(void, sky_ended, (), { Module.sky.ended(); });
 EM_JS(void, sky_report_error, (const char* what),
       { console.error("skyjump: " + UTF8ToString(what)); });
 
@@ -219,6 +223,7 @@ std::vector<Text> Application::arguments() const { return native_->arguments; }
 
 int Application::exec() {
     while (native_->loadedForms > 0 && !native_->ended) web::runEvents(-1);
+    sky_ended();
     return 0;
 }
 
@@ -226,6 +231,7 @@ void Application::doEvents() { web::runEvents(0); }
 
 void Application::endProgram() {
     native_->ended = true;
+    sky_ended();
     emscripten_force_exit(0);
     std::abort();
 }

@@ -24,7 +24,7 @@ EM_JS(void, sky_show, (int id, int on), { Module.sky.show(id, !!on); });
 EM_JS(void, sky_raise, (int id), { Module.sky.raise(id); });
 EM_JS(void, sky_set_enabled, (int id, int on), { Module.sky.setEnabled(id, !!on); });
 EM_JS(void, sky_focus_window, (int id), { Module.sky.focusWindow(id); });
-EM_JS(void, sky_set_full_screen, (int on), { Module.sky.setFullScreen(!!on); });
+EM_JS(void, sky_set_full_screen, (int id, int on), { Module.sky.setFullScreen(id, !!on); });
 EM_JS(void, sky_present,
       (int id, const void* pixels, int width, int height, int x, int y, int w, int h),
       { Module.sky.present(id, pixels, width, height, x, y, w, h); });
@@ -212,7 +212,7 @@ void WebWindow::setEnabled(bool enabled) {
 }
 
 // The page itself goes full screen; the window keeps filling it.
-void WebWindow::setFullScreen(bool on) { sky_set_full_screen(on); }
+void WebWindow::setFullScreen(bool on) { sky_set_full_screen(id_, on); }
 
 void WebWindow::focus() { sky_focus_window(id_); }
 

@@ -291,18 +291,30 @@ Module.sky = Module.sky || {};
   };
   sky.setEnabled = function (id, on) { windows.get(id).div.inert = !on; };
   sky.focusWindow = function (id) { windows.get(id).canvas.focus({ preventScroll: true }); };
-  sky.setFullScreen = function (on) {
+  // The page goes full screen for a window; leaving it by the browser's own
+  // means (its Esc) tells that window as its Esc would.
+  let fullScreenFor = 0;
+  sky.setFullScreen = function (id, on) {
     const root = document.documentElement;
+    fullScreenFor = on ? id : 0;
     try {
       if (on && !document.fullscreenElement && root.requestFullscreen) root.requestFullscreen().catch(() => {});
       if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
     } catch (e) { /* the browser said no: the page stays as it is */ }
   };
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && fullScreenFor && windows.has(fullScreenFor)) {
+      sky.post({ type: 'key', win: fullScreenFor, key: 'Escape' });
+      fullScreenFor = 0;
+    }
+  });
   sky.setCursor = function (id, hand) { windows.get(id).canvas.style.cursor = hand ? 'pointer' : 'default'; };
   // Puts the part (x, y, width, height) of an RGBA buffer of the canvas's size on it.
   sky.present = function (id, pointer, width, height, x, y, pw, ph) {
     const w = windows.get(id);
     if (w.canvas.width !== width || w.canvas.height !== height) return;
+    // When the first picture reached the screen, for the start-up benchmark.
+    if (!sky.firstPresent) sky.firstPresent = performance.now();
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, pointer, width * height * 4);
     w.ctx.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, pw, ph);
   };
@@ -498,6 +510,30 @@ Module.sky = Module.sky || {};
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 10000);
+  };
+
+  // A press on a disabled window or on the bands around the windows lands on
+  // the desktop: it leaves the focus where it is, in the window in front, as
+  // a press on a disabled window does on a desktop.
+  document.addEventListener('mousedown', (e) => {
+    if (e.target.id === 'sky-desktop') e.preventDefault();
+  }, true);
+
+  // The program has ended (END): a tab cannot close itself, so it says so
+  // and offers to start again.
+  sky.ended = function () {
+    windows.forEach((w) => { w.div.hidden = true; });
+    const end = document.createElement('div');
+    end.className = 'sky-ended';
+    const text = document.createElement('div');
+    text.textContent = '새싹 점프를 마쳤습니다.';
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.textContent = '다시 시작';
+    again.addEventListener('click', () => location.reload());
+    end.append(text, again);
+    desktop().appendChild(end);
+    again.focus();
   };
 
   // Remember where a press was, for a menu opened by it.
