@@ -270,11 +270,8 @@ Module.sky.storage = (function () {
       await readIn();
       storage.persistent = true;
     } catch (error) {
-      // Node, which runs the unit tests, has no IndexedDB: only a page says so.
-      if (typeof window !== 'undefined') {
-        console.warn('skyjump: lessons are kept in memory only:', String(error));
-        Module.sky.notify(kNoLocalStorageText);
-      }
+      console.warn('skyjump: lessons are kept in memory only:', String(error));
+      Module.sky.notify(kNoLocalStorageText);
       return;
     }
     if (typeof BroadcastChannel !== 'undefined') {
@@ -360,6 +357,12 @@ Module.sky.storage = (function () {
 
   Module.preRun = (Module.preRun || []).concat([
     function () {
+      // Only a page keeps the folder. Under node (the unit tests) the file
+      // system may be the build machine's own, which is no place for it.
+      if (typeof window === 'undefined') {
+        storage.ready = Promise.resolve();
+        return;
+      }
       FS.mkdirTree(kFolder);
       addRunDependency('skyjump-storage');
       storage.ready = start().finally(() => removeRunDependency('skyjump-storage'));
