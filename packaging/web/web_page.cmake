@@ -24,7 +24,6 @@ function(skyjump_web_page target)
     -sTOTAL_STACK=1048576
     -sFORCE_FILESYSTEM
     -sENVIRONMENT=web
-    -lidbfs.js
     "SHELL:--preload-file ${SKYJUMP_APP_DIR}@/app"
     ${pre_js})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${SKYJUMP_WEB_PRE_JS})

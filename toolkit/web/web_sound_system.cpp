@@ -30,8 +30,8 @@ std::optional<std::vector<char>> tuneBytes(const std::filesystem::path& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size == 0 || size > kMostTuneBytes) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.empty()) return std::nullopt;
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    if (!in.read(bytes.data(), std::streamsize(size))) return std::nullopt;
     return bytes;
 }
 

@@ -116,13 +116,14 @@ Module.sky.lesson = (function () {
     return a !== null && b !== null && PATH.normalize(a) === PATH.normalize(b);
   }
 
-  if (found && found.problem) Module.sky.notify(found.problem);
   if (startedWithLesson) {
     Module.arguments = [kFile].concat(Module.arguments || []);
   }
 
   Module.preRun = (Module.preRun || []).concat([
     function () {
+      // By now every script of the page is in, whatever their order.
+      if (found && found.problem) Module.sky.notify(found.problem);
       if (startedWithLesson) {
         FS.mkdirTree(kFolder);
         FS.writeFile(kFile, found.bytes);

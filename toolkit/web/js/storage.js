@@ -116,8 +116,8 @@ Module.sky.storage = (function () {
   function finished(transaction) {
     return new Promise((resolve, reject) => {
       transaction.oncomplete = () => resolve();
+      // A failed request aborts the transaction too, and comes here with its error.
       transaction.onabort = () => reject(transaction.error || new Error('transaction aborted'));
-      transaction.onerror = (event) => event.preventDefault(); // reported by onabort
     });
   }
 
@@ -140,7 +140,23 @@ Module.sky.storage = (function () {
         store.createIndex(kTimeIndex, kTimeIndex, { unique: false });
       }
     };
-    return request(opening);
+    return request(opening).then((db) => {
+      // Another version elsewhere (or the user clearing the site's data) closes
+      // this connection; the next use opens a new one.
+      db.onversionchange = () => {
+        db.close();
+        database = null;
+      };
+      db.onclose = () => {
+        database = null;
+      };
+      return db;
+    });
+  }
+
+  async function connection() {
+    if (!database) database = await openDatabase();
+    return database;
   }
 
   // The folder's entries in memory: path -> modification time (ms).
@@ -164,7 +180,7 @@ Module.sky.storage = (function () {
   // another time. Nothing is removed: a file that only memory has (the copy of
   // the shipped lesson, made before its first save) stays.
   async function readIn() {
-    const transaction = database.transaction([kStoreName], 'readonly');
+    const transaction = (await connection()).transaction([kStoreName], 'readonly');
     const store = transaction.objectStore(kStoreName);
     const read = await Promise.all([
       request(store.getAll()),
@@ -202,8 +218,9 @@ Module.sky.storage = (function () {
       storage.failNextSave = null;
       throw new DOMException('Simulated failure (' + name + ')', name);
     }
+    const db = await connection();
     const local = localTimes();
-    const transaction = database.transaction([kStoreName], 'readwrite');
+    const transaction = db.transaction([kStoreName], 'readwrite');
     const done = finished(transaction);
     const store = transaction.objectStore(kStoreName);
     const storedTimes = new Map();
@@ -250,15 +267,11 @@ Module.sky.storage = (function () {
 
   async function start() {
     try {
-      database = await openDatabase();
       await readIn();
       storage.persistent = true;
     } catch (error) {
-      // Node, which runs the unit tests, has no IndexedDB: only a page says so.
-      if (typeof window !== 'undefined') {
-        console.warn('skyjump: lessons are kept in memory only:', String(error));
-        Module.sky.notify(kNoLocalStorageText);
-      }
+      console.warn('skyjump: lessons are kept in memory only:', String(error));
+      Module.sky.notify(kNoLocalStorageText);
       return;
     }
     if (typeof BroadcastChannel !== 'undefined') {
@@ -337,14 +350,19 @@ Module.sky.storage = (function () {
   storage.problemText = () => lastProblem;
 
   storage.readStored = async function (path) {
-    const db = database || (await openDatabase());
-    const transaction = db.transaction([kStoreName], 'readonly');
+    const transaction = (await connection()).transaction([kStoreName], 'readonly');
     const entry = await request(transaction.objectStore(kStoreName).get(path));
     return entry && entry.contents ? new Uint8Array(entry.contents) : null;
   };
 
   Module.preRun = (Module.preRun || []).concat([
     function () {
+      // Only a page keeps the folder. Under node (the unit tests) the file
+      // system may be the build machine's own, which is no place for it.
+      if (typeof window === 'undefined') {
+        storage.ready = Promise.resolve();
+        return;
+      }
       FS.mkdirTree(kFolder);
       addRunDependency('skyjump-storage');
       storage.ready = start().finally(() => removeRunDependency('skyjump-storage'));
