@@ -26,7 +26,16 @@ function(skyjump_web_page target)
     -sENVIRONMENT=web
     "SHELL:--preload-file ${SKYJUMP_APP_DIR}@/app"
     ${pre_js})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${SKYJUMP_WEB_PRE_JS})
+  # The page's files are made when the program links: a change to any of
+  # them (the packed files, the page around the program) links it again.
+  set(page_inputs ${SKYJUMP_WEB_PRE_JS} ${SKYJUMP_APP_DIR}/FF.wpx)
+  foreach(name IN LISTS SKYJUMP_APP_FILES)
+    list(APPEND page_inputs ${SKYJUMP_APP_DIR}/${name})
+  endforeach()
+  foreach(file index.html style.css boot.js sw.js manifest.webmanifest)
+    list(APPEND page_inputs ${SKYJUMP_WEB_SHELL_DIR}/${file})
+  endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page_inputs})
   foreach(file index.html style.css boot.js)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SKYJUMP_WEB_SHELL_DIR}/${file}
