@@ -16,8 +16,11 @@ import sys
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tests" / "e2e" / "web"))
-from cdp import Browser, free_port, serve  # noqa: E402
+sys.path.insert(0, str(ROOT / "tests" / "web"))
+from cdp import Browser, StaticServer  # noqa: E402
+
+# START, in the main form's pixels (1024 x 768).
+START = (752 + 101, 78 + 31)
 
 SECONDS = float(sys.argv[1]) if len(sys.argv) > 1 else 10.0
 TICKS = 1000 / os.sysconf("SC_CLK_TCK")
@@ -46,35 +49,49 @@ def cpu_over(browser, seconds):
     return cpu_ms(browser.profile) - start
 
 
+def open_page(url):
+    browser = Browser()
+    page = browser.new_page(browser.new_context(), 1280, 800)
+    page.navigate(url)
+    return browser, page
+
+
 def main():
-    page = serve(ROOT / "build-web")
-    reference = serve(ROOT / "bench" / "web")
-
-    with Browser(width=1280, height=800) as b:
-        b.navigate(f"{reference.url}/minimal.html")
+    game_server = StaticServer(ROOT / "build-web")
+    reference_server = StaticServer(ROOT / "bench" / "web")
+    try:
+        browser, page = open_page(reference_server.url("minimal.html"))
         time.sleep(2)
-        minimal = cpu_over(b, SECONDS)
+        minimal = cpu_over(browser, SECONDS)
+        browser.close()
 
-    with Browser(width=1280, height=800) as b:
-        b.navigate(f"{page.url}/index.html")
-        b.wait_for("Module.sky && Module.sky.firstPresent", timeout=30)
-        start = b.eval("Module.sky.firstPresent")
-        b.wait_for("document.title && document.querySelectorAll('.sky-window:not([hidden])').length == 1 && "
-                   "document.querySelector('.sky-window:not([hidden])').dataset.caption != ''", timeout=30)
-        time.sleep(6)  # past the logo
-        b.eval("Module.sky.ticks = []; (function(){ const taken = Module.sky.tickTaken;"
-               " Module.sky.tickTaken = function(id){ Module.sky.ticks.push(performance.now()); taken(id); }; })()")
-        b.click_form(915, 105)  # START
+        browser, page = open_page(game_server.url("index.html"))
+        page.wait_for("typeof Module != 'undefined' && Module.sky && Module.sky.firstPresent", 60)
+        start = page.eval("Module.sky.firstPresent")
+        page.wait_for("document.querySelectorAll('.sky-window:not([hidden]) canvas').length == 1 && "
+                      "document.querySelector('.sky-window:not([hidden]) canvas').width > 900", 60)
+        time.sleep(1)
+        page.eval("Module.sky.ticks = []; (function(){ const taken = Module.sky.tickTaken;"
+                  " Module.sky.tickTaken = function(id){ Module.sky.ticks.push(performance.now());"
+                  " taken(id); }; })()")
+        rect = page.eval("(function(){ const r = document.querySelector('.sky-window:not([hidden])"
+                         " canvas').getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
+        scale = rect[2] / 1024
+        page.mouse(rect[0] + START[0] * scale, rect[1] + START[1] * scale)
         time.sleep(2)
-        game = cpu_over(b, SECONDS)
-        ticks = b.eval("Module.sky.ticks")
+        game = cpu_over(browser, SECONDS)
+        ticks = page.eval("Module.sky.ticks")
+        browser.close()
+    finally:
+        game_server.stop()
+        reference_server.stop()
 
-    gaps = sorted(b - a for a, b in zip(ticks, ticks[1:]))
-    print(f"start: logo on the canvas {start:.0f} ms after navigation")
+    gaps = sorted(later - earlier for earlier, later in zip(ticks, ticks[1:]))
+    print(f"start: the logo's first picture {start:.0f} ms after navigation")
     if gaps:
         print(f"ticks handled: {len(ticks)}, median gap {gaps[len(gaps) // 2]:.1f} ms, "
               f"95th percentile {gaps[int(len(gaps) * 0.95)]:.1f} ms (all timers together)")
-    print(f"CPU over {SECONDS:.0f} s: game {game:.0f} ms, minimal page {minimal:.0f} ms, "
+    print(f"Chromium's CPU over {SECONDS:.0f} s: game {game:.0f} ms, minimal page {minimal:.0f} ms, "
           f"ratio {game / max(minimal, 1):.2f}")
 
 

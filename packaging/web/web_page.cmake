@@ -11,6 +11,26 @@ function(skyjump_web_page target)
   # The data layer keeps the user's own stage file in the user's folder, as
   # an installed game does; the page's storage keeps that folder.
   file(WRITE ${SKYJUMP_APP_DIR}/installed.txt "")
+  # The sounds come in a package of their own, fetched once the program
+  # runs (js/page.js): the logo need not wait for them, and the first
+  # effect is due only after a press.
+  set(sound_files)
+  set(sound_excludes)
+  set(sound_preloads)
+  foreach(name IN LISTS SKYJUMP_APP_FILES)
+    if(name MATCHES "\\.(wav|WAV|mp3)$")
+      list(APPEND sound_files ${SKYJUMP_APP_DIR}/${name})
+      list(APPEND sound_excludes "SHELL:--exclude-file ${SKYJUMP_APP_DIR}/${name}")
+      list(APPEND sound_preloads ${SKYJUMP_APP_DIR}/${name}@/app/${name})
+    endif()
+  endforeach()
+  find_program(SKYJUMP_FILE_PACKAGER file_packager.py
+               PATHS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools NO_CMAKE_FIND_ROOT_PATH)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${SKYJUMP_WEB_PYTHON} ${SKYJUMP_FILE_PACKAGER} ${SKYJUMP_WEB_PAGE_DIR}/sounds.data
+            --preload ${sound_preloads} --js-output=${SKYJUMP_WEB_PAGE_DIR}/sounds.js --no-node
+    COMMENT "Packing the sounds"
+    VERBATIM)
   set(pre_js)
   foreach(script IN LISTS SKYJUMP_WEB_PRE_JS)
     list(APPEND pre_js "SHELL:--pre-js ${script}")
@@ -25,6 +45,7 @@ function(skyjump_web_page target)
     -sFORCE_FILESYSTEM
     -sENVIRONMENT=web
     "SHELL:--preload-file ${SKYJUMP_APP_DIR}@/app"
+    ${sound_excludes}
     ${pre_js})
   # The page's files are made when the program links: a change to any of
   # them (the packed files, the page around the program) links it again.

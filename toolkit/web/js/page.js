@@ -92,6 +92,14 @@ Module.sky = Module.sky || {};
   }
   watchDpr();
 
+  // The sounds' package (sounds.js, sounds.data) is fetched once the
+  // program runs, so the logo does not wait for it.
+  Module.postRun = (Module.postRun || []).concat([() => {
+    const script = document.createElement('script');
+    script.src = 'sounds.js';
+    document.body.appendChild(script);
+  }]);
+
   // --- Windows ---
   const windows = new Map();
   let topZ = 10;
@@ -325,22 +333,24 @@ Module.sky = Module.sky || {};
   const systemKorean = '"Noto Sans CJK KR", "NanumGothic", "Malgun Gothic", "Apple SD Gothic Neo", sans-serif';
   const pageFamilies = [];
   sky.fontFallback = systemKorean;
+  // The files are handed to the browser once the page is idle: reading a
+  // font is slow, and the first text box comes long after the logo.
   sky.registerFont = function (path, families) {
     if (typeof FontFace === 'undefined') return;
-    let bytes;
-    try { bytes = FS.readFile(path); } catch (e) { return; }
-    families.forEach((family) => {
-      // In the order the program registered them, whichever loads first.
-      const entry = { family: family, loaded: false };
-      pageFamilies.push(entry);
-      const face = new FontFace(family, bytes.slice().buffer);
-      face.load().then(() => {
-        document.fonts.add(face);
-        entry.loaded = true;
-        sky.fontFallback = pageFamilies.filter((f) => f.loaded)
-          .map((f) => '"' + f.family.replace(/"/g, '') + '"').concat([systemKorean]).join(', ');
-      }, () => { /* a file the browser refuses: the system's fonts stand in */ });
-    });
+    families.forEach((family) => pageFamilies.push(family));
+    sky.fontFallback = pageFamilies.map((f) => '"' + f.replace(/"/g, '') + '"')
+      .concat([systemKorean]).join(', ');
+    const load = () => {
+      let bytes;
+      try { bytes = FS.readFile(path); } catch (e) { return; }
+      families.forEach((family) => {
+        const face = new FontFace(family, bytes.slice().buffer);
+        face.load().then(() => document.fonts.add(face),
+          () => { /* a file the browser refuses: the system's fonts stand in */ });
+      });
+    };
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(load, { timeout: 5000 });
+    else setTimeout(load, 1000);
   };
 
   // --- Native controls: real elements over the canvas ---
