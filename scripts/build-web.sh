@@ -8,9 +8,9 @@ root=$(pwd)
 
 source scripts/install-missing.sh
 # emscripten, the build's own tools and the pictures' cutter; fonttools
-# makes the page's font files; zip packs the page.
+# makes the page's font files, Pillow its install icons; zip packs the page.
 install_missing emscripten cmake ninja-build libstb-dev libjpeg-turbo-progs fonts-nanum \
-  python3 python3-fonttools zip
+  python3 python3-fonttools python3-pil zip
 
 # Debian's emscripten runs on the system's node, which does not look in
 # Debian's own node modules by itself.

@@ -126,6 +126,10 @@ class Window {
     // Device pixels per client pixel the window's screen asks for (1 on an
     // ordinary screen, 1.5 at 144 DPI, Qt's device pixel ratio).
     virtual double scale() const = 0;
+    // The form's designed client size (client pixels), told before scale()
+    // is asked for it: a platform that scales every window to fit its
+    // screen (the browser's page) chooses the scale from it. Others ignore it.
+    virtual void setDesignSize(Size clientSize) { (void)clientSize; }
     // The framed window's client area in output pixels: the window sizes
     // its frame around it.
     virtual void setClientSize(Size outputSize) = 0;

@@ -80,6 +80,12 @@ struct Form::Impl : backend::WindowEvents {
         const double scale = window->scale();
         return Size{int(clientSize.width * scale + 0.5), int(clientSize.height * scale + 0.5)};
     }
+    // Gives the framed window the client area at its scale, which may
+    // depend on the design's size.
+    void sizeWindow() {
+        window->setDesignSize(clientSize);
+        window->setClientSize(outputClientSize());
+    }
     std::optional<Point> toClient(Point p) const { return canvas->view().toClient(p); }
 
     // --- What the window reports ---
@@ -163,7 +169,7 @@ struct Form::Impl : backend::WindowEvents {
     }
 
     void geometryChanged() override {
-        if (!inFullScreen()) window->setClientSize(outputClientSize());
+        if (!inFullScreen()) sizeWindow();
         canvas->layOut(inFullScreen());
     }
 };
@@ -213,7 +219,7 @@ void Form::Load() {
     w.setIcon(d.icons);
     w.setAcceptsDroppedFiles(d.acceptsDroppedFiles);
     d.canvas->setClientSize(d.clientSize);
-    w.setClientSize(d.outputClientSize());
+    d.sizeWindow();
     d.canvas->setBackColor(d.backColor);
     d.canvas->setPicture(d.picture);
     d.canvas->layOut(false);
@@ -306,7 +312,7 @@ void Form::setClientSize(int width, int height) {
     d.clientSize = Size{width, height};
     if (!d.window) return;
     d.canvas->setClientSize(d.clientSize);
-    if (!d.inFullScreen()) d.window->setClientSize(d.outputClientSize());
+    if (!d.inFullScreen()) d.sizeWindow();
     d.canvas->layOut(d.inFullScreen());
 }
 
@@ -345,7 +351,7 @@ void Form::setFullScreen(bool on) {
     d.fullScreen = on;
     if (!d.window || !d.window->isVisible() || on == was) return;
     d.window->setFullScreen(on);
-    if (!on) d.window->setClientSize(d.outputClientSize());
+    if (!on) d.sizeWindow();
     d.canvas->layOut(on);
 }
 

@@ -339,11 +339,14 @@ FontLibrary::FontLibrary() : cache_(std::make_unique<GlyphCache>()) {}
 FontLibrary::~FontLibrary() = default;
 
 std::vector<Text> FontLibrary::addFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    // Read whole at once: a byte at a time is slow where streams are (the web).
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    if (in.bad()) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
     return addData(std::move(bytes));
 }
 

@@ -2,6 +2,7 @@
 # index.html and everything it loads, the program's files packed into
 # skyjump.data (mounted at /app in the page's file system).
 set(SKYJUMP_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "The folder the page is built into")
+include(${CMAKE_CURRENT_LIST_DIR}/web_offline.cmake)
 
 function(skyjump_web_page target)
   set_target_properties(${target} PROPERTIES
@@ -23,14 +24,15 @@ function(skyjump_web_page target)
     -sTOTAL_STACK=1048576
     -sFORCE_FILESYSTEM
     -sENVIRONMENT=web
-    -lidbfs.js
     "SHELL:--preload-file ${SKYJUMP_APP_DIR}@/app"
     ${pre_js})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${SKYJUMP_WEB_PRE_JS})
-  foreach(file index.html style.css)
+  foreach(file index.html style.css boot.js)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SKYJUMP_WEB_SHELL_DIR}/${file}
               ${SKYJUMP_WEB_PAGE_DIR}/${file}
       VERBATIM)
   endforeach()
+  # Last: the service worker lists every file above.
+  skyjump_web_offline(${target})
 endfunction()

@@ -100,6 +100,7 @@ class WebWindow : public backend::Window {
     void setIcon(const std::vector<Picture>&) override {}
     void setAcceptsDroppedFiles(bool accepts) override;
     double scale() const override { return pageScale(); }
+    void setDesignSize(Size clientSize) override;
     void setClientSize(Size outputSize) override;
     Size outputSize() const override { return outputSize_; }
     void centre() override;

@@ -13,6 +13,7 @@ namespace tk::web {
 namespace {
 
 EM_JS(void, sky_create_window, (int id), { Module.sky.createWindow(id); });
+EM_JS(void, sky_page_changed, (), { Module.sky.post({type : "geometry"}); });
 EM_JS(void, sky_destroy_window, (int id), { Module.sky.destroyWindow(id); });
 EM_JS(void, sky_set_caption, (int id, const char* caption),
       { Module.sky.setCaption(id, UTF8ToString(caption)); });
@@ -170,17 +171,18 @@ void WebWindow::setCaption(const Text& caption) { sky_set_caption(id_, toUtf8(ca
 
 void WebWindow::setAcceptsDroppedFiles(bool accepts) { sky_set_accepts_drops(id_, accepts); }
 
-void WebWindow::setClientSize(Size outputSize) {
-    // The page is scaled for the program's largest window: a larger one
-    // than any before changes the scale of all of them.
-    const double scale = pageScale();
-    const Size design{int(std::lround(outputSize.width / scale)),
-                      int(std::lround(outputSize.height / scale))};
+// The page is scaled for the program's largest window: a larger one than
+// any before changes the scale of all of them.
+void WebWindow::setDesignSize(Size clientSize) {
     Size& page = state().pageDesign;
-    if (design.width * design.height > page.width * page.height) {
-        page = design;
-        EM_ASM({ Module.sky.post({type : 'geometry'}); });
+    if (clientSize.width * clientSize.height > page.width * page.height) {
+        page = clientSize;
+        // The other windows lay themselves out again at the new scale.
+        if (state().windows.size() > 1) sky_page_changed();
     }
+}
+
+void WebWindow::setClientSize(Size outputSize) {
     if (outputSize_.width != outputSize.width || outputSize_.height != outputSize.height) {
         rgba_.assign(std::size_t(std::max(outputSize.width, 0)) * std::max(outputSize.height, 0),
                      0xff000000u);

@@ -54,6 +54,7 @@ Module.sky = Module.sky || {};
   const channel = new MessageChannel();
   let turnWaiters = [];
   channel.port1.onmessage = () => { const w = turnWaiters; turnWaiters = []; w.forEach((r) => r()); };
+  Module.preRun = (Module.preRun || []).concat([() => { sky.preRunAt = performance.now(); }]);
   sky.turn = function () {
     return new Promise((resolve) => { turnWaiters.push(resolve); channel.port2.postMessage(0); });
   };
@@ -229,6 +230,7 @@ Module.sky = Module.sky || {};
   };
 
   sky.createWindow = function (id) {
+    if (!sky.firstWindowAt) sky.firstWindowAt = performance.now();
     const div = document.createElement('div');
     div.className = 'sky-window';
     div.hidden = true;
