@@ -29,3 +29,9 @@ views=()
 if [[ -n ${WEB_VIEWS:-} ]]; then views=(--views "$WEB_VIEWS"); fi
 /usr/bin/python3 tests/web/test_web_page.py --page "$root/build-web" \
   --failures "$build/e2e-failures" "${views[@]}" "$@"
+
+# The page after one visit: it loads with the server stopped, a new build
+# replaces what the browser kept, and it is installable.
+/usr/bin/python3 tests/web/test_web_offline.py --shell-script scripts/web_app_shell.py \
+  --worker toolkit/web/shell/sw.js --manifest toolkit/web/shell/manifest.webmanifest \
+  --pictures assets/pictures --site "$root/build-web"

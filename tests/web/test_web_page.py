@@ -204,6 +204,11 @@ class WebPageTest(unittest.TestCase):
     def read_stage_file(self, page):
         return bytes(page.eval(f"Array.from(FS.readFile({STORED_STAGE_FILE!r}))"))
 
+    def read_stored(self, page):
+        """The stage file as IndexedDB holds it; empty when it holds none."""
+        return bytes(page.eval(
+            f"(async () => Array.from(await Module.sky.storage.readStored({STORED_STAGE_FILE!r}) || []))()"))
+
     # --- The editor ---
 
     def open_editor(self, page, stage, by_touch=False):
@@ -223,13 +228,16 @@ class WebPageTest(unittest.TestCase):
                 f"{EDITOR_WIDTH}, {x}, {y}))")
 
     def save_editor(self, page, caption):
+        self.press_save(page, caption)
+        page.wait_for(f"__e2e.win({caption!r}) === null && document.title === {MAIN_CAPTION!r}",
+                      what="the editor to close after the save")
+
+    def press_save(self, page, caption):
         x, y = page.eval(
             f"(() => {{ const b = Array.from(__e2e.win({caption!r}).querySelectorAll('button.sky-button'))"
             f".find((e) => e.textContent === {SAVE_CAPTION!r}); const r = b.getBoundingClientRect();"
             f" return [r.left + r.width / 2, r.top + r.height / 2]; }})()")
         page.mouse(x, y)
-        page.wait_for(f"__e2e.win({caption!r}) === null && document.title === {MAIN_CAPTION!r}",
-                      what="the editor to close after the save")
 
     def type_first_word(self, page, caption, word, commit=True):
         box = self.first_word_box(page, caption)
@@ -387,9 +395,30 @@ class WebPageTest(unittest.TestCase):
         self.type_first_word(page, caption, word)
         self.save_editor(page, caption)
         expected = saved_with_word(self.shipped, 0, 0, word)
+        self.assertEqual(self.read_stored(page), expected)
         page.reload()
         self.wait_main(page)
         self.assertEqual(self.read_stage_file(page), expected)
+
+    def test_refused_save_keeps_the_editor_open(self):
+        page = self.open_page()
+        if not self.has_hook(page, "storage"):
+            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        caption = self.open_editor(page, 0)
+        word = "가득 찬 곳"
+        self.type_first_word(page, caption, word)
+        page.eval("Module.sky.storage.failNextSave = 'QuotaExceededError'")
+        self.press_save(page, caption)
+        text = page.wait_for(
+            "(() => { const m = document.querySelector('.sky-modal'); return m && m.textContent; })()",
+            what="a message that the save failed")
+        self.assertRegex(text, "[가-힣]{2}", "the message is Korean")
+        page.eval("document.querySelector('.sky-modal button').click()")
+        page.wait_for("document.querySelector('.sky-modal') === null", what="the message to close")
+        self.assertEqual(page.eval("__e2e.visibleCaptions()").count(caption), 1, "the editor stays open")
+        self.assertEqual(page.eval(f"{self.first_word_box(page, caption)}.value"), word)
+        # Nothing stored yet, or the shipped file as the first visit copied it.
+        self.assertIn(self.read_stored(page), (b"", self.shipped))
 
     def test_two_tabs_keep_both_edits(self):
         context = self.browser.new_context()
