@@ -55,6 +55,9 @@ LONG_PRESS_HOLD_S = 1.5
 
 VIEW_SIZES = ((1280, 800), (1920, 1080), (800, 1280))
 
+# The text of the message box over the page (not its title), once there is one.
+MESSAGE_TEXT = "(() => { const m = document.querySelector('.sky-modal .sky-dialog-text'); return m && m.textContent; })()"
+
 
 def centre(rect):
     x, y, w, h = rect
@@ -165,21 +168,27 @@ class WebPageTest(unittest.TestCase):
         page.wait_for("typeof Module === 'object' && Module.sky !== undefined", what="the page's scripts")
         return page.eval(f"Module.sky.{name} !== undefined")
 
+    def page_point(self, page, caption, form_width, rect):
+        """The centre of a form rectangle on the page."""
+        x, y = centre(rect)
+        return page.eval(f"__e2e.pagePoint(__e2e.win({caption!r}), {form_width}, {x}, {y})")
+
     def press(self, page, caption, form_width, rect, button="left"):
-        x, y = page.eval(f"__e2e.pagePoint(__e2e.win({caption!r}), {form_width}, {centre(rect)[0]}, {centre(rect)[1]})")
-        page.mouse(x, y, button)
+        page.mouse(*self.page_point(page, caption, form_width, rect), button)
 
     def touch(self, page, rect, hold_s):
-        x, y = page.eval(f"__e2e.pagePoint(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, {centre(rect)[0]}, {centre(rect)[1]})")
-        page.touch_press(x, y, hold_s)
+        page.touch_press(*self.page_point(page, MAIN_CAPTION, MAIN_WIDTH, rect), hold_s)
+
+    @staticmethod
+    def hash_of(rect):
+        """JavaScript for the digest of a rectangle of the main window's canvas."""
+        return f"__e2e.regionHash(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, {', '.join(map(str, rect))})"
 
     def main_hash(self, page, rect):
-        return page.eval(f"__e2e.regionHash(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, {', '.join(map(str, rect))})")
+        return page.eval(self.hash_of(rect))
 
     def wait_change(self, page, rect, before, what):
-        page.wait_for(
-            f"__e2e.regionHash(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, {', '.join(map(str, rect))}) !== {before!r}",
-            what=what)
+        page.wait_for(f"{self.hash_of(rect)} !== {before!r}", what=what)
 
     def assert_field_moves(self, page):
         self.wait_change(page, FIELD, self.main_hash(page, FIELD), "the field to move")
@@ -315,10 +324,8 @@ class WebPageTest(unittest.TestCase):
                     page.screenshot(os.path.join(ARGS.views, f"panel-{name}.png"))
                 # A click anywhere on the panel closes it.
                 self.press(page, MAIN_CAPTION, MAIN_WIDTH, FIELD)
-                page.wait_for(
-                    f"__e2e.regionHash(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, "
-                    f"{', '.join(map(str, RIGHT_COLUMN))}) === {column!r}",
-                    what=f"the {name} panel to close")
+                page.wait_for(f"{self.hash_of(RIGHT_COLUMN)} === {column!r}",
+                              what=f"the {name} panel to close")
 
     def test_editor_by_right_press_types_korean_and_saves_cp949(self):
         page = self.open_page()
@@ -409,9 +416,7 @@ class WebPageTest(unittest.TestCase):
         self.type_first_word(page, caption, word)
         page.eval("Module.sky.storage.failNextSave = 'QuotaExceededError'")
         self.press_save(page, caption)
-        text = page.wait_for(
-            "(() => { const m = document.querySelector('.sky-modal'); return m && m.textContent; })()",
-            what="a message that the save failed")
+        text = page.wait_for(MESSAGE_TEXT, what="a message that the save failed")
         self.assertRegex(text, "[가-힣]{2}", "the message is Korean")
         page.eval("document.querySelector('.sky-modal button').click()")
         page.wait_for("document.querySelector('.sky-modal') === null", what="the message to close")
@@ -460,10 +465,8 @@ class WebPageTest(unittest.TestCase):
                 page = self.open_page(fragment=fragment)
                 if not self.has_hook(page, "lesson"):
                     self.skipTest("the page reads no lesson from its address yet (no Module.sky.lesson)")
-                text = page.wait_for(
-                    "(() => { const m = document.querySelector('.sky-modal'); return m && m.textContent; })()",
-                    what="a message refusing the lesson")
-                self.assertRegex(text, "[가-힣]", "the message is Korean")
+                text = page.wait_for(MESSAGE_TEXT, what="a message refusing the lesson")
+                self.assertRegex(text, "[가-힣]{2}", "the message is Korean")
 
 
 def main():
