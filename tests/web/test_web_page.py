@@ -159,6 +159,12 @@ class WebPageTest(unittest.TestCase):
             self.wait_main(page)
         return page
 
+    def open_page_with_storage(self, context=None):
+        page = self.open_page(context=context)
+        if not self.has_hook(page, "storage"):
+            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        return page
+
     def wait_main(self, page):
         page.wait_for(
             f"document.title === {MAIN_CAPTION!r} && __e2e.win({MAIN_CAPTION!r}) !== null",
@@ -394,9 +400,7 @@ class WebPageTest(unittest.TestCase):
     # --- With the page's storage and lessons in the address ---
 
     def test_saved_stage_survives_reload(self):
-        page = self.open_page()
-        if not self.has_hook(page, "storage"):
-            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        page = self.open_page_with_storage()
         caption = self.open_editor(page, 0)
         word = "다시 읽기"
         self.type_first_word(page, caption, word)
@@ -408,9 +412,7 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(self.read_stage_file(page), expected)
 
     def test_refused_save_keeps_the_editor_open(self):
-        page = self.open_page()
-        if not self.has_hook(page, "storage"):
-            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        page = self.open_page_with_storage()
         caption = self.open_editor(page, 0)
         word = "가득 찬 곳"
         self.type_first_word(page, caption, word)
@@ -427,9 +429,7 @@ class WebPageTest(unittest.TestCase):
 
     def test_two_tabs_keep_both_edits(self):
         context = self.browser.new_context()
-        first = self.open_page(context=context)
-        if not self.has_hook(first, "storage"):
-            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        first = self.open_page_with_storage(context)
         second = self.open_page(context=context)
         for page, stage, word in ((first, 0, "첫째 탭"), (second, 4, "둘째 탭")):
             caption = self.open_editor(page, stage)
