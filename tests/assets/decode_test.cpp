@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Xbm, TheHandPointerBitmapsAreThirtyTwoSquare) {
     for (auto bytes : {assets::embedded::kHandBitmapXbm, assets::embedded::kHandMaskXbm}) {
-        EXPECT_EQ(assets::decodeXbm(bytes).size(), tk::Size(32, 32));
+        EXPECT_EQ(assets::decodeXbm(bytes).size(), (tk::Size{32, 32}));
     }
 }
 
@@ -161,7 +161,7 @@ class IcoTest : public ::testing::TestWithParam<IcoCase> {};
 TEST_P(IcoTest, ColoursWhereTheMaskIsClearSeeThroughWhereSet) {
     const IconSpec& s = GetParam().spec;
     const tk::Picture got = assets::decodeIco(makeIco(s));
-    ASSERT_EQ(got.size(), tk::Size(s.width, s.height));
+    ASSERT_EQ(got.size(), (tk::Size{s.width, s.height}));
     for (int y = 0; y < s.height; ++y) {
         for (int x = 0; x < s.width; ++x) {
             const std::size_t i = std::size_t(y * s.width + x);
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Icons, IcoTest,
 
 TEST(Ico, TheWindowIconIsThirtyTwoSquareWithASeeThroughSurround) {
     const tk::Picture icon = assets::decodeIco(assets::embedded::kIconIco);
-    ASSERT_EQ(icon.size(), tk::Size(32, 32));
+    ASSERT_EQ(icon.size(), (tk::Size{32, 32}));
     EXPECT_EQ(icon.pixel(0, 0), kClear);
     EXPECT_EQ(icon.pixel(31, 31), kClear);
     EXPECT_EQ(icon.pixel(16, 16) >> 24, 0xffu);

@@ -90,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PictureLoader, LoadersReturnTheEmbeddedPictures) {
     EXPECT_EQ(assets::mainBackground().size(), assets::kMainBackgroundSize);
-    EXPECT_EQ(assets::fieldPicture().size(), tk::Size(681, 566));
+    EXPECT_EQ(assets::fieldPicture().size(), (tk::Size{681, 566}));
     EXPECT_EQ(assets::answerPanel().size(), assets::kPanelSize);
     EXPECT_EQ(assets::scorePanel().size(), assets::kPanelSize);
     EXPECT_EQ(assets::hintPanel().size(), assets::kHintPanelSize);
-    EXPECT_EQ(assets::titlePicture().size(), tk::Size(640, 480));
+    EXPECT_EQ(assets::titlePicture().size(), (tk::Size{640, 480}));
 }
 
 // The window repaints its picture part by part: each part must be exactly
@@ -217,7 +217,7 @@ TEST(AppleGif, IsAnEightBitGifWithoutTransparency) {
     EXPECT_FALSE(transparent);
     // Decoded as it is stored, every pixel is opaque.
     const tk::Picture decoded = assets::decodePicture(b);
-    ASSERT_EQ(decoded.size(), tk::Size(136, 71));
+    ASSERT_EQ(decoded.size(), (tk::Size{136, 71}));
     int notOpaque = 0;
     for (int y = 0; y < decoded.height(); ++y) {
         for (int x = 0; x < decoded.width(); ++x) notOpaque += alpha(decoded.pixel(x, y)) != 0xff;
@@ -246,7 +246,7 @@ TEST_P(BmpTest, IsUncompressedTwentyFourBitBottomUp) {
     EXPECT_EQ(std::uint32_t(b.size()), offset + 484u * 420u) << "rows padded to 420 bytes";
     // The first stored row is the bottom one: it must match the decoded picture.
     const tk::Picture decoded = assets::decodePicture(b);
-    ASSERT_EQ(decoded.size(), tk::Size(140, 484));
+    ASSERT_EQ(decoded.size(), (tk::Size{140, 484}));
     for (int x = 0; x < 140; ++x) {
         const std::size_t at = offset + 3 * std::size_t(x);
         const std::uint32_t stored = 0xff000000u | le(b, at, 3);  // blue, green, red
@@ -263,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(RunnerSheets, BmpTest,
 TEST(HandPointer, TwoColourPictureWithTheFingertipAtTheHotSpot) {
     const tk::Picture bitmap = assets::handCursorBitmap();
     const tk::Picture mask = assets::handCursorMask();
-    ASSERT_EQ(bitmap.size(), tk::Size(32, 32));
-    ASSERT_EQ(mask.size(), tk::Size(32, 32));
+    ASSERT_EQ(bitmap.size(), (tk::Size{32, 32}));
+    ASSERT_EQ(mask.size(), (tk::Size{32, 32}));
     constexpr std::uint32_t kBlack = 0xff000000u, kWhite = 0xffffffffu;
     auto set = [](const tk::Picture& p, int x, int y) { return p.pixel(x, y) == kBlack; };
     int otherColours = 0, shown = 0, white = 0, blackOutsideMask = 0;
@@ -284,7 +284,7 @@ TEST(HandPointer, TwoColourPictureWithTheFingertipAtTheHotSpot) {
     EXPECT_LT(shown, 32 * 32 / 2) << "the rest is see-through";
     // The hot spot is the topmost shown pixel: the tip of the raised finger.
     const tk::Point tip = assets::kHandHotSpot;
-    EXPECT_EQ(tip, tk::Point(6, 0));
+    EXPECT_EQ(tip, (tk::Point{6, 0}));
     EXPECT_TRUE(set(mask, tip.x, tip.y));
     EXPECT_TRUE(set(bitmap, tip.x, tip.y));
 }
@@ -304,7 +304,7 @@ TEST(Icon, ThirtyTwoPixelEightBitIconAndLargerFaces) {
     const int sizes[] = {32, 64, 128, 256};
     for (std::size_t i = 0; i < 4; ++i) {
         const tk::Picture& icon = icons[i];
-        EXPECT_EQ(icon.size(), tk::Size(sizes[i], sizes[i]));
+        EXPECT_EQ(icon.size(), (tk::Size{sizes[i], sizes[i]}));
         // a face on a see-through surround
         EXPECT_EQ(alpha(icon.pixel(0, icon.height() - 1)), 0u) << sizes[i];
         EXPECT_EQ(alpha(icon.pixel(icon.width() / 2, icon.height() * 2 / 3)), 255u) << sizes[i];

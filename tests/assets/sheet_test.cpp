@@ -59,7 +59,8 @@ class SheetTest : public ::testing::TestWithParam<SheetCase> {
 };
 
 TEST_P(SheetTest, SheetHasTwoCellsPerFrame) {
-    EXPECT_EQ(sheet_.size(), tk::Size(2 * GetParam().cellWidth, frames() * GetParam().cellHeight));
+    EXPECT_EQ(sheet_.size(),
+              (tk::Size{2 * GetParam().cellWidth, frames() * GetParam().cellHeight}));
 }
 
 TEST_P(SheetTest, EveryFrameKeepsThePixelRules) {

@@ -107,7 +107,8 @@ class Browser:
             if self.proc.poll() is not None:
                 raise RuntimeError(f"chromium ended at start with {self.proc.returncode}")
             try:
-                port, path = open(active).read().split()[:2]
+                with open(active) as f:
+                    port, path = f.read().split()[:2]
                 return f"ws://127.0.0.1:{port}{path}"
             except (OSError, ValueError):
                 time.sleep(POLL_INTERVAL_S)

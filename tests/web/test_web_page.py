@@ -55,6 +55,9 @@ LONG_PRESS_HOLD_S = 1.5
 
 VIEW_SIZES = ((1280, 800), (1920, 1080), (800, 1280))
 
+# The text of the message box over the page (not its title), once there is one.
+MESSAGE_TEXT = "(() => { const m = document.querySelector('.sky-modal .sky-dialog-text'); return m && m.textContent; })()"
+
 
 def centre(rect):
     x, y, w, h = rect
@@ -156,6 +159,12 @@ class WebPageTest(unittest.TestCase):
             self.wait_main(page)
         return page
 
+    def open_page_with_storage(self, context=None):
+        page = self.open_page(context=context)
+        if not self.has_hook(page, "storage"):
+            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        return page
+
     def wait_main(self, page):
         page.wait_for(
             f"document.title === {MAIN_CAPTION!r} && __e2e.win({MAIN_CAPTION!r}) !== null",
@@ -165,21 +174,27 @@ class WebPageTest(unittest.TestCase):
         page.wait_for("typeof Module === 'object' && Module.sky !== undefined", what="the page's scripts")
         return page.eval(f"Module.sky.{name} !== undefined")
 
+    def page_point(self, page, caption, form_width, rect):
+        """The centre of a form rectangle on the page."""
+        x, y = centre(rect)
+        return page.eval(f"__e2e.pagePoint(__e2e.win({caption!r}), {form_width}, {x}, {y})")
+
     def press(self, page, caption, form_width, rect, button="left"):
-        x, y = page.eval(f"__e2e.pagePoint(__e2e.win({caption!r}), {form_width}, {centre(rect)[0]}, {centre(rect)[1]})")
-        page.mouse(x, y, button)
+        page.mouse(*self.page_point(page, caption, form_width, rect), button)
 
     def touch(self, page, rect, hold_s):
-        x, y = page.eval(f"__e2e.pagePoint(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, {centre(rect)[0]}, {centre(rect)[1]})")
-        page.touch_press(x, y, hold_s)
+        page.touch_press(*self.page_point(page, MAIN_CAPTION, MAIN_WIDTH, rect), hold_s)
+
+    @staticmethod
+    def hash_of(rect):
+        """JavaScript for the digest of a rectangle of the main window's canvas."""
+        return f"__e2e.regionHash(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, {', '.join(map(str, rect))})"
 
     def main_hash(self, page, rect):
-        return page.eval(f"__e2e.regionHash(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, {', '.join(map(str, rect))})")
+        return page.eval(self.hash_of(rect))
 
     def wait_change(self, page, rect, before, what):
-        page.wait_for(
-            f"__e2e.regionHash(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, {', '.join(map(str, rect))}) !== {before!r}",
-            what=what)
+        page.wait_for(f"{self.hash_of(rect)} !== {before!r}", what=what)
 
     def assert_field_moves(self, page):
         self.wait_change(page, FIELD, self.main_hash(page, FIELD), "the field to move")
@@ -204,6 +219,11 @@ class WebPageTest(unittest.TestCase):
     def read_stage_file(self, page):
         return bytes(page.eval(f"Array.from(FS.readFile({STORED_STAGE_FILE!r}))"))
 
+    def read_stored(self, page):
+        """The stage file as IndexedDB holds it; empty when it holds none."""
+        return bytes(page.eval(
+            f"(async () => Array.from(await Module.sky.storage.readStored({STORED_STAGE_FILE!r}) || []))()"))
+
     # --- The editor ---
 
     def open_editor(self, page, stage, by_touch=False):
@@ -223,13 +243,16 @@ class WebPageTest(unittest.TestCase):
                 f"{EDITOR_WIDTH}, {x}, {y}))")
 
     def save_editor(self, page, caption):
+        self.press_save(page, caption)
+        page.wait_for(f"__e2e.win({caption!r}) === null && document.title === {MAIN_CAPTION!r}",
+                      what="the editor to close after the save")
+
+    def press_save(self, page, caption):
         x, y = page.eval(
             f"(() => {{ const b = Array.from(__e2e.win({caption!r}).querySelectorAll('button.sky-button'))"
             f".find((e) => e.textContent === {SAVE_CAPTION!r}); const r = b.getBoundingClientRect();"
             f" return [r.left + r.width / 2, r.top + r.height / 2]; }})()")
         page.mouse(x, y)
-        page.wait_for(f"__e2e.win({caption!r}) === null && document.title === {MAIN_CAPTION!r}",
-                      what="the editor to close after the save")
 
     def type_first_word(self, page, caption, word, commit=True):
         box = self.first_word_box(page, caption)
@@ -307,10 +330,8 @@ class WebPageTest(unittest.TestCase):
                     page.screenshot(os.path.join(ARGS.views, f"panel-{name}.png"))
                 # A click anywhere on the panel closes it.
                 self.press(page, MAIN_CAPTION, MAIN_WIDTH, FIELD)
-                page.wait_for(
-                    f"__e2e.regionHash(__e2e.win({MAIN_CAPTION!r}), {MAIN_WIDTH}, "
-                    f"{', '.join(map(str, RIGHT_COLUMN))}) === {column!r}",
-                    what=f"the {name} panel to close")
+                page.wait_for(f"{self.hash_of(RIGHT_COLUMN)} === {column!r}",
+                              what=f"the {name} panel to close")
 
     def test_editor_by_right_press_types_korean_and_saves_cp949(self):
         page = self.open_page()
@@ -379,23 +400,36 @@ class WebPageTest(unittest.TestCase):
     # --- With the page's storage and lessons in the address ---
 
     def test_saved_stage_survives_reload(self):
-        page = self.open_page()
-        if not self.has_hook(page, "storage"):
-            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        page = self.open_page_with_storage()
         caption = self.open_editor(page, 0)
         word = "다시 읽기"
         self.type_first_word(page, caption, word)
         self.save_editor(page, caption)
         expected = saved_with_word(self.shipped, 0, 0, word)
+        self.assertEqual(self.read_stored(page), expected)
         page.reload()
         self.wait_main(page)
         self.assertEqual(self.read_stage_file(page), expected)
 
+    def test_refused_save_keeps_the_editor_open(self):
+        page = self.open_page_with_storage()
+        caption = self.open_editor(page, 0)
+        word = "가득 찬 곳"
+        self.type_first_word(page, caption, word)
+        page.eval("Module.sky.storage.failNextSave = 'QuotaExceededError'")
+        self.press_save(page, caption)
+        text = page.wait_for(MESSAGE_TEXT, what="a message that the save failed")
+        self.assertRegex(text, "[가-힣]{2}", "the message is Korean")
+        page.eval("document.querySelector('.sky-modal button').click()")
+        page.wait_for("document.querySelector('.sky-modal') === null", what="the message to close")
+        self.assertEqual(page.eval("__e2e.visibleCaptions()").count(caption), 1, "the editor stays open")
+        self.assertEqual(page.eval(f"{self.first_word_box(page, caption)}.value"), word)
+        # Nothing stored yet, or the shipped file as the first visit copied it.
+        self.assertIn(self.read_stored(page), (b"", self.shipped))
+
     def test_two_tabs_keep_both_edits(self):
         context = self.browser.new_context()
-        first = self.open_page(context=context)
-        if not self.has_hook(first, "storage"):
-            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        first = self.open_page_with_storage(context)
         second = self.open_page(context=context)
         for page, stage, word in ((first, 0, "첫째 탭"), (second, 4, "둘째 탭")):
             caption = self.open_editor(page, stage)
@@ -431,10 +465,8 @@ class WebPageTest(unittest.TestCase):
                 page = self.open_page(fragment=fragment)
                 if not self.has_hook(page, "lesson"):
                     self.skipTest("the page reads no lesson from its address yet (no Module.sky.lesson)")
-                text = page.wait_for(
-                    "(() => { const m = document.querySelector('.sky-modal'); return m && m.textContent; })()",
-                    what="a message refusing the lesson")
-                self.assertRegex(text, "[가-힣]", "the message is Korean")
+                text = page.wait_for(MESSAGE_TEXT, what="a message refusing the lesson")
+                self.assertRegex(text, "[가-힣]{2}", "the message is Korean")
 
 
 def main():
