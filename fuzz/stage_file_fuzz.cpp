@@ -15,6 +15,7 @@
 // The fuzzed library holds the data layer's own sources; the platform
 // functions they call are built in here, so that they are instrumented too.
 #include "toolkit/posix/codepage.cpp"
+#include "toolkit/posix/file_system.cpp"
 #include "toolkit/posix/files.cpp"
 #include "toolkit/text.cpp"
 
