@@ -49,7 +49,8 @@ function(skyjump_web_page target)
     ${pre_js})
   # The page's files are made when the program links: a change to any of
   # them (the packed files, the page around the program) links it again.
-  set(page_inputs ${SKYJUMP_WEB_PRE_JS} ${SKYJUMP_APP_DIR}/FF.wpx)
+  # (FF.wpx is put there by skyjump_files, which the program depends on.)
+  set(page_inputs ${SKYJUMP_WEB_PRE_JS})
   foreach(name IN LISTS SKYJUMP_APP_FILES)
     list(APPEND page_inputs ${SKYJUMP_APP_DIR}/${name})
   endforeach()
