@@ -46,6 +46,7 @@ void Program::Start() {
         return;
     }
     application_.setDocumentFile(stageFile_);
+    application_.setLargestWindowSize({FrmMain::kClientWidth, FrmMain::kClientHeight});
     logo_->Show();
     // The logo is painted first: decoding beside it would only delay it.
     application_.doEvents();

@@ -45,6 +45,24 @@ int checkedLength(std::span<const unsigned char> bytes) {
     return int(bytes.size());
 }
 
+// One row of stb's output of Channels bytes a pixel as 0xAARRGGBB. Kept out
+// of line: a page's compiler speeds up a function between calls, so a
+// picture's later rows get the fast code.
+template <int Channels>
+[[gnu::noinline]] void convertRow(const stbi_uc* in, int width, std::uint32_t* out) {
+    for (int x = 0; x < width; ++x, in += Channels) {
+        std::uint32_t r, g, b, a = 0xff;
+        if constexpr (Channels <= 2) {
+            r = g = b = in[0];
+            if constexpr (Channels == 2) a = in[1];
+        } else {
+            r = in[0], g = in[1], b = in[2];
+            if constexpr (Channels == 4) a = in[3];
+        }
+        out[x] = a << 24 | r << 16 | g << 8 | b;
+    }
+}
+
 // The part inside `part` of stb's output of `width` pixels a row and
 // `channels` bytes a pixel.
 tk::Picture toPicture(const stbi_uc* data, int width, int channels, const tk::Rect& part) {
@@ -54,24 +72,19 @@ tk::Picture toPicture(const stbi_uc* data, int width, int channels, const tk::Re
         const stbi_uc* in = data + std::size_t(part.top() + y) * stride +
                             std::size_t(part.left()) * std::size_t(channels);
         std::uint32_t* out = picture.row(y);
-        for (int x = 0; x < part.width(); ++x, in += channels) {
-            std::uint32_t r, g, b, a = 0xff;
-            switch (channels) {
-                case 1:
-                    r = g = b = in[0];
-                    break;
-                case 2:
-                    r = g = b = in[0];
-                    a = in[1];
-                    break;
-                case 3:
-                    r = in[0], g = in[1], b = in[2];
-                    break;
-                default:
-                    r = in[0], g = in[1], b = in[2], a = in[3];
-                    break;
-            }
-            out[x] = a << 24 | r << 16 | g << 8 | b;
+        switch (channels) {
+            case 1:
+                convertRow<1>(in, part.width(), out);
+                break;
+            case 2:
+                convertRow<2>(in, part.width(), out);
+                break;
+            case 3:
+                convertRow<3>(in, part.width(), out);
+                break;
+            default:
+                convertRow<4>(in, part.width(), out);
+                break;
         }
     }
     return picture;

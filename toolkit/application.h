@@ -82,6 +82,12 @@ class Application {
     void setDocumentFile(const std::filesystem::path& file) { documentFile_ = file; }
     const std::filesystem::path& documentFile() const { return documentFile_; }
 
+    // The client size of the largest window the program will show. Where all
+    // windows share one scale (a page), the first one is laid out at it
+    // already, rather than again when the largest one opens.
+    void setLargestWindowSize(Size size) { largestWindowSize_ = size; }
+    Size largestWindowSize() const { return largestWindowSize_; }
+
     // Loaded-form accounting, called by Form: when the count drops to zero
     // inside exec(), exec() returns 0.
     void formLoaded(Form* form);
@@ -97,6 +103,7 @@ class Application {
     std::shared_ptr<FontLibrary> fonts_;
     std::set<Text> familiesLookedUp_;
     std::filesystem::path documentFile_;
+    Size largestWindowSize_;
 };
 
 }  // namespace tk

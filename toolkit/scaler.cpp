@@ -44,7 +44,9 @@ std::array<double, 4> catmullRom(double t) {
 }
 
 // Red, green and blue of each of count pixels, in the fields of a number.
-void spreadChannels(const std::uint32_t* in, int count, std::uint64_t* out) {
+// The row helpers are kept out of line: a page's compiler speeds up a
+// function between calls, so a picture's later rows get the fast code.
+[[gnu::noinline]] void spreadChannels(const std::uint32_t* in, int count, std::uint64_t* out) {
     for (int i = 0; i < count; ++i) {
         const std::uint64_t p = in[i];
         out[i] = (p & 0xff0000u) << (2 * kFieldBits - 16) | (p & 0xff00u) << (kFieldBits - 8) |
@@ -77,8 +79,9 @@ void blendAcrossBy(const std::uint64_t* spread, const int* starts, const std::in
     }
 }
 
-void blendAcross(const std::uint64_t* spread, const int* starts, const std::int16_t* weights,
-                 int taps, int width, std::int16_t* out) {
+[[gnu::noinline]] void blendAcross(const std::uint64_t* spread, const int* starts,
+                                   const std::int16_t* weights, int taps, int width,
+                                   std::int16_t* out) {
     switch (taps) {
         case 2:
             return blendAcrossBy<2>(spread, starts, weights, taps, width, out);
@@ -125,8 +128,8 @@ void blendDownBy(const std::int16_t* const* rows, const std::int16_t* weights, i
     }
 }
 
-void blendDown(const std::int16_t* const* rows, const std::int16_t* weights, int taps, int width,
-               std::uint32_t* out) {
+[[gnu::noinline]] void blendDown(const std::int16_t* const* rows, const std::int16_t* weights,
+                                 int taps, int width, std::uint32_t* out) {
     switch (taps) {
         case 2:
             return blendDownBy<2>(rows, weights, taps, width, out);

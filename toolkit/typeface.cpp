@@ -344,7 +344,10 @@ std::vector<Text> FontLibrary::addFile(const std::filesystem::path& file) {
     if (!in) return {};
     const std::streamoff size = in.tellg();
     if (size <= 0) return {};
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    // Room for the slack addData adds, so the bytes are not copied again.
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(size) + kReadSlack);
+    bytes.resize(static_cast<std::size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
     return addData(std::move(bytes));

@@ -39,6 +39,9 @@ function(skyjump_web_page target)
     -fexceptions
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=262144
+    # Code that never waits for the page: left as it is, it runs at full
+    # speed (decoding, scaling and drawing text are most of the start).
+    "-sASYNCIFY_REMOVE=['stbi*','stbtt*','assets::*','tk::Scaler::*','tk::TextPainter::*','tk::FontLibrary::*']"
     -sALLOW_MEMORY_GROWTH
     -sINITIAL_MEMORY=67108864
     -sTOTAL_STACK=1048576

@@ -275,6 +275,9 @@ class WebPageTest(unittest.TestCase):
         self.assertNotEqual(logo["caption"], MAIN_CAPTION, "the logo comes first")
         self.assertGreater(logo["width"], 0)
         self.assertEqual(main["caption"], MAIN_CAPTION)
+        # One scale for the page from the start: the logo (640 x 480) is not
+        # blown up to fill it before the main window comes.
+        self.assertAlmostEqual(logo["width"] / 640, main["width"] / 1024, delta=2 / 640)
         print(f"\n  logo on the page {logo['at']:.0f} ms after navigation", file=sys.stderr)
         self.assertEqual(page.eval("__e2e.visibleCaptions()"), [MAIN_CAPTION], "the logo is gone")
 

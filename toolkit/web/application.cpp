@@ -159,8 +159,14 @@ Application::Native& state() {
 
 int newId() { return state().nextId++; }
 
+Size pageDesign() {
+    const Size seen = state().pageDesign;
+    const Size largest = gInstance->largestWindowSize();
+    return largest.width * largest.height > seen.width * seen.height ? largest : seen;
+}
+
 double pageScale() {
-    const Size design = state().pageDesign;
+    const Size design = pageDesign();
     const double dpr = sky_dpr();
     if (design.width <= 0 || design.height <= 0) return dpr;
     const double fit = std::min(double(sky_page_width()) / design.width,

@@ -76,6 +76,9 @@ void deliverDownloads();
 // Runs the page's events until done() says the wait is over.
 void runUntil(const std::function<bool()>& done);
 
+// The design size the page is fitted to: the largest window so far, or the
+// largest the program said it will show.
+Size pageDesign();
 // Device pixels per client pixel for every window of the page: the
 // device pixel ratio, times the factor at which the program's largest
 // window fits the page.

@@ -174,9 +174,9 @@ void WebWindow::setAcceptsDroppedFiles(bool accepts) { sky_set_accepts_drops(id_
 // The page is scaled for the program's largest window: a larger one than
 // any before changes the scale of all of them.
 void WebWindow::setDesignSize(Size clientSize) {
-    Size& page = state().pageDesign;
+    const Size page = pageDesign();
     if (clientSize.width * clientSize.height > page.width * page.height) {
-        page = clientSize;
+        state().pageDesign = clientSize;
         // The other windows lay themselves out again at the new scale.
         if (state().windows.size() > 1) sky_page_changed();
     }
