@@ -164,8 +164,9 @@ void FrmInput::Command2_Click() {
                                           program_.stageFilePath());
         });
     // A save that did not reach the file keeps the editor open with the
-    // user's words, and says why.
+    // user's words, and says why; one cut short by an error says it too.
     if (!result.ok) {
+        if (result.message.empty()) result.message = stagefile::notSavedMessage(tk::FileError{});
         tk::trapSteps([&] { messageSink_(result.message); });
         return;
     }

@@ -218,6 +218,10 @@ std::u16string failureReason(const tk::FileError& error) {
     return u"알 수 없는 오류 (" + error.systemText + u")";
 }
 
+std::u16string notSavedMessage(const tk::FileError& error) {
+    return std::u16string(kNotSavedPrefix) + failureReason(error);
+}
+
 SaveResult saveStage(StageTable& table, int editIndex, const std::u16string& line,
                      const std::filesystem::path& file, const StageFileAccess& access) {
     checkEditIndex(editIndex);
@@ -228,7 +232,7 @@ SaveResult saveStage(StageTable& table, int editIndex, const std::u16string& lin
     // Stored before writing: the table keeps the line even if the file cannot be written.
     table.setRaw(editIndex, encoded.bytes);
     auto failed = [](const tk::FileError& error) {
-        return SaveResult{false, std::u16string(kNotSavedPrefix) + failureReason(error)};
+        return SaveResult{false, notSavedMessage(error)};
     };
 
     // Held until the new file is in place: another save waits, and then reads

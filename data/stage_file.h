@@ -100,6 +100,8 @@ std::string stageFileBytes(const StageTable& table);
 
 // The user's text for why a file could not be written.
 std::u16string failureReason(const tk::FileError& error);
+// What the editor says when a stage was not saved for that error.
+std::u16string notSavedMessage(const tk::FileError& error);
 
 // The outcome of a save, with a message for the user when it failed.
 struct SaveResult {

@@ -192,6 +192,19 @@ TEST_F(Editor, ASaveThatCannotReachTheFileSaysSoAndStaysOpen) {
     EXPECT_EQ(u8(program->shared().StageData.text(1)).rfind("고양이;야옹멍멍;", 0), 0u);
 }
 
+// A save cut short by an error (here a stage number the table does not
+// have) still says it was not saved; the file is left as it was.
+TEST_F(Editor, ASaveCutShortByAnErrorSaysItWasNotSaved) {
+    const std::string before = readBytes(stageFile());
+    NullWindow& editor = open(1);
+    program->shared().EditIndex = stagefile::kStageCount + 5;
+    editor.click(kEditorSave);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(u8(messages()[1]), "스테이지 파일을 저장하지 못했습니다: 알 수 없는 오류");
+    EXPECT_EQ(tk::null::findWindow(input().caption()), &editor);
+    EXPECT_EQ(readBytes(stageFile()), before);
+}
+
 // A row copied from a spreadsheet, pasted into a box, fills it and the boxes after it.
 TEST_F(Editor, APastedSpreadsheetRowFillsTheBoxesFromTheOneClicked) {
     NullWindow& editor = open(4);
