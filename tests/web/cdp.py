@@ -89,8 +89,11 @@ class Browser:
     """One Chromium process with a fresh profile, spoken to over its browser
     socket; each page is a target attached with a session of its own."""
 
-    def __init__(self):
-        self.profile = tempfile.mkdtemp(prefix="skyjump-chromium-")
+    def __init__(self, profile=None):
+        """A fresh profile of its own, removed at close, or the folder given,
+        which is kept."""
+        self.own_profile = profile is None
+        self.profile = profile or tempfile.mkdtemp(prefix="skyjump-chromium-")
         self.proc = subprocess.Popen(
             ["chromium", *CHROMIUM_FLAGS, f"--user-data-dir={self.profile}", "about:blank"],
             stdout=subprocess.DEVNULL,
@@ -135,7 +138,9 @@ class Browser:
         return self.call("Target.createBrowserContext")["browserContextId"]
 
     def new_page(self, context, width, height, dpr=1.0, touch=False):
-        target = self.call("Target.createTarget", url="about:blank", browserContextId=context)["targetId"]
+        """A page in the context, or in the browser's own when context is None."""
+        where = {"browserContextId": context} if context else {}
+        target = self.call("Target.createTarget", url="about:blank", **where)["targetId"]
         session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         page = Page(self, target, session)
         page.call("Page.enable")
@@ -159,7 +164,8 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        if self.own_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
 
 
 class Page:
