@@ -49,9 +49,19 @@ def cpu_over(browser, seconds):
     return cpu_ms(browser.profile) - start
 
 
+def settle(browser, most_seconds=15.0, window=0.5):
+    """Waits until the browser's own start-up work is over (its CPU under a
+    tenth of one core), so the page's figures are the page's alone."""
+    deadline = time.monotonic() + most_seconds
+    while time.monotonic() < deadline:
+        if cpu_over(browser, window) < window * 1000 / 10:
+            return
+
+
 def open_page(url):
     browser = Browser()
     page = browser.new_page(browser.new_context(), 1280, 800)
+    settle(browser)
     page.navigate(url)
     return browser, page
 

@@ -247,7 +247,9 @@ Module.sky = Module.sky || {};
     canvas.tabIndex = -1;
     div.appendChild(canvas);
     desktop().appendChild(div);
-    const w = { id: id, div: div, canvas: canvas, ctx: canvas.getContext('2d'), caption: '',
+    // Opaque: the program draws every pixel of a window, and the browser
+    // composites an opaque canvas for less.
+    const w = { id: id, div: div, canvas: canvas, ctx: canvas.getContext('2d', { alpha: false }), caption: '',
                 z: 0, acceptsDrops: false, controls: new Map() };
     windows.set(id, w);
     attachInput(w);
