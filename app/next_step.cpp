@@ -2,7 +2,7 @@
 
 namespace app {
 
-NextStep nextStep(tk::Key key, bool hintShown, bool running) {
+NextStep nextStep(tk::Key key, bool hintShown, bool running, bool inFlight) {
     switch (key) {
         case tk::Key::PageDown:
         case tk::Key::Right:
@@ -13,6 +13,7 @@ NextStep nextStep(tk::Key key, bool hintShown, bool running) {
             return NextStep::None;
     }
     if (hintShown) return NextStep::CloseHint;
+    if (inFlight) return NextStep::None;
     return running ? NextStep::Jump : NextStep::Start;
 }
 

@@ -15,7 +15,9 @@ enum class NextStep {
 };
 
 // Page Down, Right, Space and Enter step on; every other key does nothing.
-// hintShown: the hint panel is visible; running: the game phase is "run".
-NextStep nextStep(tk::Key key, bool hintShown, bool running);
+// hintShown: the hint panel is visible; running: the game phase is "run";
+// inFlight: the runner is in the air. A clicker pressed twice must not send
+// a jumping runner back to the start, so no key steps during a flight.
+NextStep nextStep(tk::Key key, bool hintShown, bool running, bool inFlight);
 
 }  // namespace app

@@ -367,25 +367,28 @@ TEST(NextStep, TheClickerKeysStepOnByThePhaseAndNoOtherKeyDoes) {
     using tk::Key;
     struct Case {
         Key key;
-        bool hint, running;
+        bool hint, running, inFlight;
         NextStep step;
     };
     const Case cases[] = {
-        {Key::PageDown, true, true, NextStep::CloseHint},
-        {Key::Right, true, false, NextStep::CloseHint},
-        {Key::Space, false, true, NextStep::Jump},
-        {Key::Enter, false, false, NextStep::Start},
-        {Key::PageDown, false, false, NextStep::Start},
-        {Key::Right, false, true, NextStep::Jump},
-        {Key::PageUp, false, false, NextStep::None},
-        {Key::Left, true, true, NextStep::None},
-        {Key::Escape, false, true, NextStep::None},
-        {Key::F11, false, false, NextStep::None},
-        {Key::Other, true, false, NextStep::None},
+        {Key::PageDown, true, true, false, NextStep::CloseHint},
+        {Key::Right, true, false, false, NextStep::CloseHint},
+        {Key::Space, false, true, false, NextStep::Jump},
+        {Key::Enter, false, false, false, NextStep::Start},
+        {Key::PageDown, false, false, false, NextStep::Start},
+        {Key::Right, false, true, false, NextStep::Jump},
+        {Key::Space, false, false, true, NextStep::None},
+        {Key::Enter, false, false, true, NextStep::None},
+        {Key::PageUp, false, false, false, NextStep::None},
+        {Key::Left, true, true, false, NextStep::None},
+        {Key::Escape, false, true, false, NextStep::None},
+        {Key::F11, false, false, false, NextStep::None},
+        {Key::Other, true, false, false, NextStep::None},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(app::nextStep(c.key, c.hint, c.running), c.step)
-            << int(c.key) << " hint " << c.hint << " running " << c.running;
+        EXPECT_EQ(app::nextStep(c.key, c.hint, c.running, c.inFlight), c.step)
+            << int(c.key) << " hint " << c.hint << " running " << c.running << " in flight "
+            << c.inFlight;
     }
 }
 
