@@ -5,6 +5,7 @@
 
 #include "toolkit/form.h"
 #include "toolkit/form_core.h"
+#include "toolkit/typeface.h"
 
 namespace tk {
 
@@ -203,6 +204,18 @@ void Label::setFont(const Font& font) { setFontOf(node(), font); }
 void Label::setForeColor(Color color) { repaintWith(node(), &Node::foreColor, color); }
 
 void Label::setAlignment(TextAlign align) { repaintWith(node(), &Node::align, align); }
+
+void Label::setFitOnOneLine(double least, int sideInset) {
+    node().fitInset = sideInset;
+    repaintWith(node(), &Node::fitLeast, least);
+}
+
+double Label::fitFactor(const Text& caption) const {
+    const Node& n = node();
+    const Font font = n.font.value_or(n.canvas.defaultFont());
+    const Size box{n.rect.width() - 2 * n.fitInset, n.rect.height()};
+    return oneLineFactor(caption, n.canvas.textStyle(font, 1), box, 0);
+}
 
 void Label::onClick(std::function<void()> handler) { node().click = std::move(handler); }
 

@@ -183,6 +183,14 @@ class Label : public Control {
     void setForeColor(Color color);
     // Centred by default.
     void setAlignment(TextAlign align);
+    // Keeps the caption on one line and whole: where it does not fit, it is
+    // drawn smaller, down to least (a fraction of the font's size), within the
+    // label less sideInset pixels on the left and the right. Off by default:
+    // the caption then wraps at spaces and is cut at the label's edges.
+    void setFitOnOneLine(double least, int sideInset = 0);
+    // The fraction of the font's size a caption would be drawn at with the
+    // fit above, at the form's design scale, before the floor: 1 where it fits.
+    double fitFactor(const Text& caption) const;
 
     // Left press and release on this label.
     void onClick(std::function<void()> handler);

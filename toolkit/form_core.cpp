@@ -184,6 +184,12 @@ struct Canvas::Painter : Mapping {
                 if (c.isEmpty()) return;
                 const Font font = node.font.value_or(canvas.defaultFont());
                 const TextStyle style = canvas.textStyle(font, std::min(fx, fy));
+                if (node.fitLeast > 0) {
+                    const Rect inset = out(client.adjusted(node.fitInset, 0, -node.fitInset, 0));
+                    drawTextOnOneLine(target, inset, c, node.caption, style, node.fitLeast,
+                                      node.foreColor, node.align);
+                    return;
+                }
                 drawText(target, r, c, node.caption, style, node.foreColor, node.align);
                 return;
             }

@@ -81,6 +81,11 @@ struct Node {
     Text caption;
     Color foreColor{0, 0, 0};
     TextAlign align = TextAlign::Centre;
+    // Above 0: the caption stays on one line, drawn smaller where it does not
+    // fit, down to this fraction of its size, inside the rectangle inset by
+    // fitInset on the left and right.
+    double fitLeast = 0;
+    int fitInset = 0;
     std::function<void()> click;
     std::function<void(const MouseEvent&)> mouseDown;
     // Shapes.

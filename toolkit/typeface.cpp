@@ -546,6 +546,34 @@ class TextPainter {
         return {int(std::ceil(widest - kFitSlack)), int(lines.size()) * lineHeight_};
     }
 
+    // The text as one line: its advance, and where its glyphs' ink starts and
+    // ends below the top of a box it is drawn into.
+    struct OneLine {
+        float width = 0;
+        int inkTop = 0;
+        int inkBottom = 0;
+    };
+    OneLine oneLine(std::u16string_view text) const {
+        const std::vector<Item> items = shape(text);
+        OneLine line;
+        line.width = advanceOf(items, 0, endOfInk(items, 0, items.size()));
+        float above = 0, below = 0;
+        for (const Item& item : items) {
+            if (item.kind != Item::Kind::Glyph) continue;
+            const Face& f = face(item.face);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            if (!f.outlineReadable(item.glyph) ||
+                stbtt_GetGlyphBox(&f.info, item.glyph, &x0, &y0, &x1, &y1) == 0)
+                continue;
+            const float scale = f.scale(style_.pixelSize);
+            above = std::max(above, float(y1) * scale);
+            below = std::max(below, -float(y0) * scale);
+        }
+        line.inkTop = ascent_ - int(std::ceil(above));
+        line.inkBottom = ascent_ + int(std::ceil(below));
+        return line;
+    }
+
     void draw(Picture& target, const Rect& box, const Rect& clip, std::u16string_view text,
               Color color, TextAlign align) const {
         const Rect area = clip.intersected(box).intersected(target.rect());
@@ -720,6 +748,79 @@ void drawText(Picture& target, const Rect& box, const Rect& clip, std::u16string
 Size measureText(std::u16string_view text, const TextStyle& style, int width) {
     if (style.isEmpty() || text.empty() || width <= 0) return {};
     return TextPainter(style).measure(text, width);
+}
+
+namespace {
+
+// Smaller sizes tried, each this much below the last, until a line fits:
+// glyphs are placed on whole pixels, so a size scaled by the exact ratio can
+// still be a pixel too large.
+constexpr double kShrinkStep = 0.97;
+constexpr int kMostShrinkSteps = 8;
+
+std::u16string oneLineText(std::u16string_view text) {
+    std::u16string line(text.substr(0, std::min(text.size(), kMostCharsLaidOut)));
+    for (char16_t& c : line)
+        if (c == u'\r' || c == u'\n') c = u' ';
+    return line;
+}
+
+bool fitsWhole(const TextPainter::OneLine& line, Size box) {
+    return line.width <= float(box.width) + kFitSlack && line.inkTop >= 0 &&
+           line.inkBottom <= box.height;
+}
+
+struct Fitted {
+    double factor = 1;
+    TextPainter::OneLine line;
+};
+
+Fitted fitOneLine(std::u16string_view line, const TextStyle& style, Size box, double least) {
+    Fitted fitted{1, TextPainter(style).oneLine(line)};
+    if (fitsWhole(fitted.line, box)) return fitted;
+    const TextPainter::OneLine& natural = fitted.line;
+    const int inkHeight = std::max(1, natural.inkBottom - natural.inkTop);
+    double factor = std::min(1.0, double(box.height) / inkHeight);
+    if (natural.width > 0) factor = std::min(factor, double(box.width) / natural.width);
+    for (int step = 0;; ++step) {
+        factor = std::max(factor, least);
+        TextStyle smaller = style;
+        smaller.pixelSize = style.pixelSize * factor;
+        fitted = {factor, TextPainter(smaller).oneLine(line)};
+        const int height = fitted.line.inkBottom - fitted.line.inkTop;
+        const bool fits = fitted.line.width <= float(box.width) + kFitSlack && height <= box.height;
+        if (fits || factor <= least || step == kMostShrinkSteps) return fitted;
+        factor *= kShrinkStep;
+    }
+}
+
+}  // namespace
+
+double oneLineFactor(std::u16string_view text, const TextStyle& style, Size box, double least) {
+    if (style.isEmpty() || text.empty() || box.width <= 0 || box.height <= 0) return 1;
+    return fitOneLine(oneLineText(text), style, box, least).factor;
+}
+
+void drawTextOnOneLine(Picture& target, const Rect& box, const Rect& clip, std::u16string_view text,
+                       const TextStyle& style, double least, Color color, TextAlign align) {
+    if (style.isEmpty() || text.empty() || box.isEmpty()) return;
+    const std::u16string line = oneLineText(text);
+    const Fitted fitted = fitOneLine(line, style, box.size(), least);
+    TextStyle drawn = style;
+    drawn.pixelSize = style.pixelSize * fitted.factor;
+    // Laid out in a box wide enough that the line never wraps, centred on
+    // the label's own; drawn only inside the label.
+    const int width = std::max(box.width(), int(std::ceil(fitted.line.width)) + 2);
+    int left = box.left();
+    if (align == TextAlign::Centre) left -= (width - box.width()) / 2;
+    int top = box.top();
+    if (fitted.factor < 1 || !fitsWhole(fitted.line, box.size())) {
+        const int inkHeight = fitted.line.inkBottom - fitted.line.inkTop;
+        top += (box.height() - inkHeight) / 2 - fitted.line.inkTop;
+    }
+    // Tall enough to reach the label's bottom from wherever the line starts.
+    const Rect layout(left, top, width, std::max(box.height(), box.top() + box.height() - top));
+    TextPainter(drawn).draw(target, layout, clip.intersected(box), line, color, align);
 }
 
 }  // namespace tk

@@ -87,4 +87,17 @@ void drawText(Picture& target, const Rect& box, const Rect& clip, std::u16string
 // line's advance and the height of all lines. Nothing when width <= 0.
 Size measureText(std::u16string_view text, const TextStyle& style, int width);
 
+// How a text fits a box when it is kept on one line (see drawTextOnOneLine):
+// the factor of the style's size it is drawn at, 1 where it fits as it is.
+// Never below least, where the rest of the line is clipped.
+double oneLineFactor(std::u16string_view text, const TextStyle& style, Size box, double least);
+
+// Draws text on one line inside box, every line break read as a space. A text
+// that fits stands where drawText puts it. One too wide for the box, or whose
+// glyphs reach past its top or bottom, is drawn smaller until it fits whole,
+// down to least times the style's size, and centred in the box's height: a
+// word is shown whole or, below that floor, at a size that stays legible.
+void drawTextOnOneLine(Picture& target, const Rect& box, const Rect& clip, std::u16string_view text,
+                       const TextStyle& style, double least, Color color, TextAlign align);
+
 }  // namespace tk

@@ -447,3 +447,68 @@ TEST_F(TextRaster, SurrogatePairsAreOneCharacter) {
 }
 
 }  // namespace
+
+// Words kept on one line, as the answer panel and the hint cloud show them:
+// each is drawn whole inside its label, smaller only where it must be, and
+// never below the floor, where the rest is clipped.
+TEST_F(TextRaster, OneLineWordsAreWholeInsideTheirLabel) {
+    const TextStyle bold64 = library.style({kGothic}, 64, true);
+    const TextStyle bold48 = library.style({kGothic}, 48, true);
+    constexpr double kLeast = 0.5;
+    struct Case {
+        const char* name;
+        const TextStyle& style;
+        std::u16string text;
+        Rect box;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"a short word fits as it is", bold48, u"사과", {20, 20, 273, 60}, false},
+        {"final consonants in a label an em tall", bold64, u"소방관", {20, 20, 353, 63}, false},
+        {"ten digits", bold48, u"1234567890", {20, 20, 273, 51}, true},
+        {"twelve syllables", bold48, u"가나다라마바사아자차카타", {20, 20, 273, 51}, true},
+        {"words with spaces stay on one line",
+         bold48,
+         u"아주 긴 단어가 들어가면",
+         {20, 20, 273, 51},
+         true},
+        {"hanja", bold48, u"大韓民國", {20, 20, 273, 51}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double factor = tk::oneLineFactor(c.text, c.style, c.box.size(), kLeast);
+        EXPECT_EQ(factor < 1, c.shrinks) << factor;
+        EXPECT_GE(factor, kLeast);
+        Picture p(400, 300, kWhite);
+        tk::drawTextOnOneLine(p, c.box, Rect(0, 0, 400, 300), c.text, c.style, kLeast, kBlack,
+                              TextAlign::Centre);
+        const Ink fitted = inkOf(p);
+        EXPECT_EQ(fitted.bounds.united(c.box), c.box) << "ink outside the label";
+        // Whole: as much ink as the same line drawn where nothing clips it.
+        TextStyle same = c.style;
+        same.pixelSize *= factor;
+        const Ink free = draw(same, c.text, Rect(0, 0, 400, 300), TextAlign::Left);
+        EXPECT_EQ(tk::measureText(c.text, same, 400).height,
+                  tk::measureText(u"가", same, 400).height)
+            << "the reference wrapped";
+        EXPECT_NEAR(double(fitted.darkness) / free.darkness, 1.0, 0.02);
+    }
+    // Where it fits, the line is drawn exactly as a label draws its caption.
+    const Rect box(20, 20, 273, 60);
+    Picture fitted(400, 300, kWhite);
+    tk::drawTextOnOneLine(fitted, box, Rect(0, 0, 400, 300), u"사과", bold48, kLeast, kBlack,
+                          TextAlign::Centre);
+    Picture plain(400, 300, kWhite);
+    tk::drawText(plain, box, Rect(0, 0, 400, 300), u"사과", bold48, kBlack, TextAlign::Centre);
+    EXPECT_EQ(inkOf(fitted).darkness, inkOf(plain).darkness);
+    EXPECT_EQ(inkOf(fitted).bounds, inkOf(plain).bounds);
+    // Below the floor the line is clipped at the label, not wrapped or shrunk further.
+    const std::u16string huge(1 << 20, u'가');
+    EXPECT_EQ(tk::oneLineFactor(huge, bold48, box.size(), kLeast), kLeast);
+    Picture clipped(400, 300, kWhite);
+    tk::drawTextOnOneLine(clipped, box, Rect(0, 0, 400, 300), huge, bold48, kLeast, kBlack,
+                          TextAlign::Left);
+    const Ink ink = inkOf(clipped);
+    EXPECT_EQ(ink.bounds.united(box), box);
+    EXPECT_LT(ink.bounds.height(), 48) << "more than one line";
+}
