@@ -170,7 +170,28 @@ void FrmInput::Command2_Click() {
         tk::trapSteps([&] { messageSink_(result.message); });
         return;
     }
+    if (const tk::Text notes = savedNotes(stage); !notes.empty())
+        tk::trapSteps([&] { messageSink_(notes); });
     tk::trapSteps([&] { enableMain(); }, [&] { Unload(); });
+}
+
+tk::Text FrmInput::savedNotes(const stagefile::StageWords& stage) {
+    FrmMain& main = program_.frmMain();
+    tk::Text tooLong;
+    for (int field = 0; field <= stagefile::kWordCount; ++field) {
+        const tk::Text& word = field == 0 ? stage.answer : stage.words[std::size_t(field - 1)];
+        if (main.showsWhole(field, word)) continue;
+        tooLong += (tooLong.empty() ? u"" : u", ") + stagefile::fieldName(field);
+    }
+    tk::Text notes;
+    if (!main.stageSaved(program_.shared().EditIndex))
+        notes = u"저장했습니다. 바뀐 낱말은 이 스테이지를 다음에 시작할 때부터 보입니다.";
+    if (!tooLong.empty()) {
+        if (!notes.empty()) notes += u"\n";
+        notes +=
+            u"글자가 길어 화면에 다 보이지 않는 칸이 있습니다: " + tooLong + u". 저장은 했습니다.";
+    }
+    return notes;
 }
 
 bool FrmInput::Box_Paste(int field, const tk::Text& text) {

@@ -8,6 +8,10 @@
 #include "toolkit/form.h"
 #include "toolkit/types.h"
 
+namespace stagefile {
+struct StageWords;
+}
+
 namespace app {
 
 class Program;
@@ -55,6 +59,9 @@ class FrmInput : public tk::Form {
   private:
     void Set_Data();
     void enableMain();
+    // What the user should know after a save: words the main window cannot
+    // show whole, and words that show only from the stage's next round.
+    tk::Text savedNotes(const stagefile::StageWords& stage);
     tk::TextBox& fieldBox(int field);
 
     Program& program_;

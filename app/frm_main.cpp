@@ -67,6 +67,14 @@ constexpr tk::Rect kLabel9Rect{2, 0, 637, 477};
 constexpr int kHintPanelBorder = 1;  // a flat border
 constexpr tk::Rect kLabel4Rect{226, 236, 407, 71};
 
+// A word too long for its label is drawn smaller, on one line, but never
+// below this fraction of its size, which a class still reads from the back.
+constexpr double kLeastWordSize = 0.4;
+// The hint cloud's scalloped ends lie inside Label4's left and right edges,
+// and the answer's white box inside Label8's.
+constexpr int kHintCloudInset = 22;
+constexpr int kAnswerBoxInset = 18;
+
 constexpr double kScorePoints = 72;
 constexpr double kAnswerPoints = 48;
 constexpr double kHintWordPoints = 36;
@@ -190,6 +198,7 @@ void FrmMain::designPanels(const tk::Cursor& hand) {
     c_.Label4 = &c_.Pic_Hint->addLabel(kLabel4Rect);
     c_.Label4->setFont(mainFace(kHintPoints));
     c_.Label4->setForeColor(kHintColor);
+    c_.Label4->setFitOnOneLine(kLeastWordSize, kHintCloudInset);
     c_.Label9 = &c_.Pic_Hint->addLabel(kLabel9Rect);
     c_.Label9->setCursor(hand);
     c_.Label9->onClick([this] { Label9_Click(); });
@@ -203,6 +212,7 @@ void FrmMain::designPanels(const tk::Cursor& hand) {
             tk::Rect(kAnswerLeft[i], kAnswerTop[i], kAnswerLabelWidth, kAnswerLabelHeight));
         word.setFont(mainFace(kHintWordPoints));
         word.setForeColor(kHintWordColor);
+        word.setFitOnOneLine(kLeastWordSize);
         c_.Label_Answer.set(i, word);
     }
     c_.Label7 = &c_.Pic_Good->addLabel(kLabel7Rect);
@@ -215,6 +225,7 @@ void FrmMain::designPanels(const tk::Cursor& hand) {
     c_.Label8 = &c_.Pic_Good->addLabel(kLabel8Rect);
     c_.Label8->setFont(mainFace(kAnswerPoints));
     c_.Label8->setForeColor(kAnswerColor);
+    c_.Label8->setFitOnOneLine(kLeastWordSize, kAnswerBoxInset);
 
     // Score panel: the score behind the covering hot spot.
     c_.Pic_Score =
@@ -252,8 +263,10 @@ void FrmMain::Form_KeyDown(tk::Key key) {
         return;
     }
     if (key == tk::Key::CtrlE) return program_.saveLessonAsSheet();
+    const engine::GameState& s = game_->state();
+    const bool inFlight = s.RunState == engine::kInFlight && s.Frozen == kFalse;
     const NextStep step =
-        nextStep(key, c_.Pic_Hint->visible(), game_->state().GameMode == engine::kModeRun);
+        nextStep(key, c_.Pic_Hint->visible(), s.GameMode == engine::kModeRun, inFlight);
     const auto centre = [](const tk::Rect& r) {
         return tk::Point{r.left() + r.width() / 2, r.top() + r.height() / 2};
     };
@@ -331,14 +344,28 @@ void FrmMain::Display_Data() {
     const Shared& shared = program_.shared();
     const std::vector<std::u16string> pieces =
         stagefile::splitStageLine(shared.StageData.text(shared.StageIndex));
-    // A field the line lacks leaves its label as it was.
+    // A field the line lacks shows empty, as the editor shows it: the words
+    // of the stage shown before must not stay on the panels.
     auto show = [&](int field, tk::Label& label) {
-        if (const auto value = stagefile::stageField(pieces, field)) label.setCaption(*value);
+        label.setCaption(stagefile::stageField(pieces, field).value_or(std::u16string()));
     };
     tk::trapSteps([&] { show(0, *c_.Label8); });
     for (int k = 1; k <= stagefile::kWordCount; ++k) {
         tk::trapSteps([&] { show(k, c_.Label_Answer[k - 1]); });
     }
+}
+
+bool FrmMain::stageSaved(int index) {
+    if (index != program_.shared().StageIndex) return true;
+    if (game_->state().Playing != kFalse) return false;
+    Display_Data();
+    return true;
+}
+
+bool FrmMain::showsWhole(int field, const tk::Text& word) const {
+    if (field == 0) return c_.Label8->fitFactor(word) >= kLeastWordSize;
+    return c_.Label_Answer[field - 1].fitFactor(word) >= kLeastWordSize &&
+           c_.Label4->fitFactor(word) >= kLeastWordSize;
 }
 
 void FrmMain::Label1_Click() {

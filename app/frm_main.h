@@ -68,6 +68,14 @@ class FrmMain : public tk::Form, public engine::MainWindowPort {
     };
     const Controls& controls() const { return c_; }
 
+    // A stage's words saved by the editor: the stage on show shows them at
+    // once when no round is under way. False when a round is, and the new
+    // words show from that stage's next round.
+    bool stageSaved(int index);
+    // Whether a field's word (0 the answer, 1 to 8 the hint words) shows
+    // whole on the panels, at no less than the smallest size they shrink to.
+    bool showsWhole(int field, const tk::Text& word) const;
+
   protected:
     void Design() override;
     void Form_Load() override;

@@ -39,12 +39,6 @@ std::u16string quotedList(const std::vector<std::u16string>& characters) {
     return quoted;
 }
 
-// The field's name as the editor's user knows it: 정답, or 단어 1 to 단어 8.
-std::u16string fieldName(int field) {
-    if (field == 0) return u"정답";
-    return u"단어 " + std::u16string(1, char16_t(u'0' + field));
-}
-
 void checkEditIndex(int editIndex) {
     if (editIndex < 0 || editIndex >= kStageCount) {
         throw tk::RuntimeError("Subscript out of range");
@@ -52,6 +46,11 @@ void checkEditIndex(int editIndex) {
 }
 
 }  // namespace
+
+std::u16string fieldName(int field) {
+    if (field == 0) return u"정답";
+    return u"단어 " + std::u16string(1, char16_t(u'0' + field));
+}
 
 std::u16string StageTable::text(int index) const { return decodeCp949(raw(index)); }
 

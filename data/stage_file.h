@@ -68,6 +68,9 @@ StageLines readStageFile(const std::filesystem::path& file);
 // their value; a file that reads as no lines changes nothing.
 void loadStageFile(const std::filesystem::path& file, StageTable& table);
 
+// The field's name as the editor's user knows it: 정답 (field 0), or 단어 1 to 단어 8.
+std::u16string fieldName(int field);
+
 // Cuts a line at every ";": no limit, no trimming; an empty line gives no pieces.
 std::vector<std::u16string> splitStageLine(std::u16string_view line);
 

@@ -765,6 +765,10 @@ std::u16string oneLineText(std::u16string_view text) {
     return line;
 }
 
+// Pixels kept clear around a line that had to be fitted, so that its ink
+// is seen to end rather than to run into the label's edge.
+constexpr int kFitMargin = 2;
+
 bool fitsWhole(const TextPainter::OneLine& line, Size box) {
     return line.width <= float(box.width) + kFitSlack && line.inkTop >= 0 &&
            line.inkBottom <= box.height;
@@ -778,6 +782,7 @@ struct Fitted {
 Fitted fitOneLine(std::u16string_view line, const TextStyle& style, Size box, double least) {
     Fitted fitted{1, TextPainter(style).oneLine(line)};
     if (fitsWhole(fitted.line, box)) return fitted;
+    box = {box.width - 2 * kFitMargin, box.height - 2 * kFitMargin};
     const TextPainter::OneLine& natural = fitted.line;
     const int inkHeight = std::max(1, natural.inkBottom - natural.inkTop);
     double factor = std::min(1.0, double(box.height) / inkHeight);

@@ -154,13 +154,18 @@ TEST_F(EditorTest, CancelAndCloseBoxLeaveTableAndFileUnchanged) {
     EXPECT_EQ(readAll(stageFile()), file);
 }
 
-TEST_F(EditorTest, SavingTheStageInPlayChangesItsWordsOnlyWhenSelectedAgain) {
+// Between rounds the stage on show takes its saved words at once; another
+// stage's save leaves the panels alone.
+TEST_F(EditorTest, SavingTheStageOnShowShowsItsWordsAtOnce) {
+    open(1);
+    ed().Word[0].setText(u"멍멍");
+    save();
+    EXPECT_EQ(q(controls().Label_Answer[0].caption()), "빨강");
     open(0);
     ed().Word[0].setText(u"초록");
     save();
-    EXPECT_EQ(q(controls().Label_Answer[0].caption()), "빨강");
-    clickMain(stageBox(0));
     EXPECT_EQ(q(controls().Label_Answer[0].caption()), "초록");
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(EditorTest, FailedWriteKeepsEditorOpenWithMessageAndOldFile) {

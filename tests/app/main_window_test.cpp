@@ -380,16 +380,18 @@ TEST_F(AppTest, ResizePlacesPlayFieldAndPanels) {
     EXPECT_FALSE(c.Pic_Good->visible() || c.Pic_Score->visible() || c.Pic_Hint->visible());
 }
 
-// A short entry keeps the captions of the missing fields; an empty one keeps all.
-TEST_F(AppTest, StageSelectionKeepsCaptionsOfMissingFields) {
+// A short entry shows its missing fields empty, and an empty one shows no
+// word at all: the stage shown before must not leave its words behind.
+TEST_F(AppTest, StageSelectionShowsMissingFieldsEmpty) {
     clickMain(stageBox(1));  // a full stage
     clickMain(stageBox(2));  // answer and one word
     EXPECT_EQ(q(controls().Label8->caption()), "기차");
     EXPECT_EQ(q(controls().Label_Answer[0].caption()), "칙칙폭폭");
-    EXPECT_EQ(q(controls().Label_Answer[1].caption()), "");    // an empty field is shown empty
-    EXPECT_EQ(q(controls().Label_Answer[2].caption()), "털");  // no field: stage 2's word stays
-    clickMain(stageBox(5));                                    // empty entry
-    EXPECT_EQ(q(controls().Label8->caption()), "기차");
+    EXPECT_EQ(q(controls().Label_Answer[1].caption()), "");  // an empty field
+    EXPECT_EQ(q(controls().Label_Answer[2].caption()), "");  // no field
+    clickMain(stageBox(5));                                  // empty entry
+    EXPECT_EQ(q(controls().Label8->caption()), "");
+    EXPECT_EQ(q(controls().Label_Answer[0].caption()), "");
     EXPECT_EQ(int(program->shared().StageIndex), 5);
 }
 

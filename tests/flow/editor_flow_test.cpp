@@ -34,6 +34,14 @@ class Editor : public FlowTest {
         return *window;
     }
 
+    // Clicks a box and puts text in place of what it holds.
+    static void replaceIn(NullWindow& window, Point box, const tk::Text& text) {
+        window.click(box);
+        tk::null::NullTextBox* focused = window.focusedTextBox();
+        ASSERT_NE(focused, nullptr) << "no text box at " << box.x << "," << box.y;
+        focused->setText(text);
+    }
+
     void expectClosed() {
         EXPECT_FALSE(input().isLoaded());
         EXPECT_EQ(shownWindows(), std::vector<NullWindow*>{mainWindow});
@@ -173,6 +181,61 @@ INSTANTIATE_TEST_SUITE_P(Characters, Refused, ::testing::ValuesIn(kRefusals), []
 
 // A folder where the stage file was: the save fails, says so, and the
 // editor stays open with what was typed.
+// The stage on show takes its saved words at once when no round is under
+// way; during a round they wait for its next round, and the editor says so.
+// Either way the apples and the points stay as they were.
+TEST_F(Editor, SavingTheStageOnShowShowsItsWordsOrSaysWhenTheyWillShow) {
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "during a round" : "between rounds");
+        clickMain(stageBox(0));
+        if (playing) clickMain(kStart);
+        state().Score = 130;
+        const auto apples = state().Apples;
+        NullWindow& editor = open(0);
+        replaceIn(editor, kEditorAnswer, u"배나무");
+        editor.click(kEditorSave);
+        expectClosed();
+        EXPECT_EQ(u8(program->shared().StageData.text(0)).rfind("배나무;", 0), 0u);
+        EXPECT_EQ(u8(controls().Label8->caption()), playing ? "사과" : "배나무");
+        EXPECT_EQ(int(state().Score), 130);
+        for (int i = 0; i < engine::kAppleCount; ++i) {
+            EXPECT_EQ(int(state().Apples[i].X), int(apples[i].X));
+            EXPECT_EQ(int(state().Apples[i].Y), int(apples[i].Y));
+        }
+        if (playing) {
+            ASSERT_EQ(messages().size(), 2u);  // the title, then the text
+            EXPECT_EQ(u8(messages()[0]), "새싹 점프");
+            EXPECT_NE(u8(messages()[1]).find("다음에 시작할 때부터"), std::string::npos);
+        } else {
+            EXPECT_TRUE(messages().empty());
+        }
+        messages().clear();
+        writeStageFile(stages());
+        program->shared().StageData.setText(0, stages()[0]);
+        clickMain(kShowAnswer);
+        clickMain(kAway);
+    }
+}
+
+// A word too long to show whole, even at the smallest size the panels draw
+// it, is saved as typed, and the editor names its box.
+TEST_F(Editor, AWordTooLongToShowWholeIsSavedAndNamed) {
+    const std::u16string longWord(40, u'긴');
+    NullWindow& editor = open(1);
+    replaceIn(editor, editorWord(3), longWord);
+    replaceIn(editor, kEditorAnswer, u"고양이과 동물");
+    editor.click(kEditorSave);
+    expectClosed();
+    const std::vector<std::u16string> saved =
+        stagefile::splitStageLine(program->shared().StageData.text(1));
+    ASSERT_GT(saved.size(), 3u);
+    EXPECT_EQ(saved[3], longWord);
+    ASSERT_EQ(messages().size(), 2u);  // the title, then the text
+    const std::string message = u8(messages()[1]);
+    EXPECT_NE(message.find("단어 3"), std::string::npos) << message;
+    EXPECT_EQ(message.find("정답"), std::string::npos) << "the answer fits: " << message;
+}
+
 TEST_F(Editor, ASaveThatCannotReachTheFileSaysSoAndStaysOpen) {
     std::filesystem::remove(stageFile());
     std::filesystem::create_directory(stageFile());

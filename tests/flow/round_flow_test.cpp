@@ -258,11 +258,13 @@ struct KeyStep {
 const KeyStep kKeyRound[] = {
     {"Space starts", tk::Key::Space, 4, "run", false},
     {"Left is no step", tk::Key::Left, 0, "run", false},
-    {"Right jumps and catches", tk::Key::Right, 30, "hint", true},
+    {"Right jumps", tk::Key::Right, 2, "play", false},
+    {"Page Down in flight is no step", tk::Key::PageDown, 28, "hint", true},
     {"PageUp is no step", tk::Key::PageUp, 0, "hint", true},
     {"Page Down closes the hint", tk::Key::PageDown, 0, "ready", false},
     {"Enter starts again", tk::Key::Enter, 4, "run", false},
-    {"Enter jumps at the taken apple", tk::Key::Enter, 30, "play", false},
+    {"Enter jumps at the taken apple", tk::Key::Enter, 2, "play", false},
+    {"Space in flight is no step", tk::Key::Space, 28, "play", false},
     {"a letter is no step", tk::Key::Other, 0, "play", false},
     {"Space restarts after the flight", tk::Key::Space, 0, "run", false},
 };
@@ -319,15 +321,17 @@ struct StageChoice {
     const char* words[3];
 };
 
-// In order: a field the line lacks leaves its caption as it was, an empty
-// line leaves them all.
+// A field the line lacks shows empty, whatever stage was shown before.
 const StageChoice kChoices[] = {
-    {1, "고양이", {"야옹", "수염", "털"}}, {2, "기차", {"칙칙폭폭", "", "털"}},
-    {4, "기차", {"칙칙폭폭", "", "털"}},  // empty
-    {3, "하나", {"둘", "셋", "넷"}},       {5, "여섯째", {"ㄱ", "ㄴ", "ㄷ"}},
-    {6, "여섯째", {"ㄱ", "ㄴ", "ㄷ"}},  // empty
-    {7, "여섯째", {"ㄱ", "ㄴ", "ㄷ"}},  // empty
-    {8, "아홉째", {"가", "나", "다"}},     {9, "열째", {"하", "늘", "바"}},
+    {1, "고양이", {"야옹", "수염", "털"}},
+    {2, "기차", {"칙칙폭폭", "", ""}},
+    {4, "", {"", "", ""}},  // empty
+    {3, "하나", {"둘", "셋", "넷"}},
+    {5, "여섯째", {"ㄱ", "ㄴ", "ㄷ"}},
+    {6, "", {"", "", ""}},  // empty
+    {7, "", {"", "", ""}},  // empty
+    {8, "아홉째", {"가", "나", "다"}},
+    {9, "열째", {"하", "늘", "바"}},
     {0, "사과", {"빨강", "과일", "나무"}},
 };
 
@@ -347,7 +351,7 @@ TEST_F(Lesson, EachStageNumberChoosesItsStage) {
 }
 
 // The answer panel shows the chosen stage's answer: its pixels differ from
-// stage to stage, and an empty stage shows the one before.
+// stage to stage, and an empty stage shows no word at all.
 TEST_F(Lesson, TheAnswerPanelDrawsTheChosenStage) {
     const auto answerPanelFor = [&](int box) {
         clickMain(stageBox(box));
@@ -359,10 +363,118 @@ TEST_F(Lesson, TheAnswerPanelDrawsTheChosenStage) {
     const tk::Picture cat = answerPanelFor(1);
     const tk::Picture train = answerPanelFor(2);
     const tk::Picture empty = answerPanelFor(4);
+    const tk::Picture alsoEmpty = answerPanelFor(6);
     const Rect panel = controls().Pic_Good->rect().intersected({0, 0, 1024, 768});
     EXPECT_GT(differingPixels(cat, train, panel), 500);
-    EXPECT_EQ(differingPixels(train, empty, panel), 0);
+    EXPECT_GT(differingPixels(train, empty, panel), 500) << "the stage before still shows";
+    EXPECT_EQ(differingPixels(empty, alsoEmpty, panel), 0);
 }
+
+}  // namespace
+}  // namespace flowtest
+
+namespace flowtest {
+namespace {
+
+// Answers as teachers type them: final consonants, long words, digits,
+// spaces and hanja. Each must show whole inside the answer panel's white box.
+const std::vector<tk::Text> kHardAnswers = {
+    u"소방관;가;나;다;라;마;바;사;아;",
+    u"선생님;가;나;다;라;마;바;사;아;",
+    u"1234567890;가;나;다;라;마;바;사;아;",
+    u"가나다라마바사아자차카타;가나다라마바사아자차카타;1234567890;아주 긴 단어가 "
+    u"들어가면;大韓民國;"
+    u"눈사람;마;바;사;",
+    u"아주 긴 단어가 들어가면;가;나;다;라;마;바;사;아;",
+    u"大韓民國;가;나;다;라;마;바;사;아;",
+};
+
+class HardAnswers : public FlowTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    std::vector<tk::Text> stages() const override { return kHardAnswers; }
+    void SetUp() override {
+        FlowTest::SetUp();
+        startToMainWindow();
+        if (GetParam()) mainWindow->key(tk::Key::F11);
+        ASSERT_EQ(mainWindow->isFullScreen(), GetParam());
+    }
+    // The answer's blue on the white box, not the box's own blue border.
+    static bool answerInk(std::uint32_t p) {
+        const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+        return b > 200 && r < 160 && g < 160;
+    }
+};
+
+TEST_P(HardAnswers, TheAnswerShowsWholeInsideItsBox) {
+    // Label8's rows, and the columns its word may take inside the white box
+    // (18 pixels in from the label's sides), all inside the panel's
+    // one-pixel border. A word cut short leaves ink on that rectangle's edge.
+    const Rect label = Rect{316, 484, 353, 63}.translated(1, 1);
+    const int boxLeft = label.left() + 18, boxRight = label.right() - 18 + 1;
+    for (int stage = 0; stage < int(kHardAnswers.size()); ++stage) {
+        SCOPED_TRACE("answer " + u8(kHardAnswers[std::size_t(stage)]));
+        clickMain(stageBox(stage));
+        clickMain(kShowAnswer);
+        ASSERT_TRUE(controls().Pic_Good->visible());
+        const tk::Picture& shown = mainWindow->screen();
+        keepShot(shown, "hard-answer-" + std::to_string(stage) + (GetParam() ? "-full" : ""));
+        const Point topLeft = toOutput({boxLeft, label.top()});
+        const Point bottomRight = toOutput({boxRight - 1, label.bottom()});
+        int inside = 0, onEdge = 0;
+        for (int y = topLeft.y; y <= bottomRight.y; ++y) {
+            for (int x = topLeft.x; x <= bottomRight.x; ++x) {
+                if (!answerInk(shown.pixel(x, y))) continue;
+                ++inside;
+                const bool edge =
+                    y == topLeft.y || y == bottomRight.y || x == topLeft.x || x == bottomRight.x;
+                onEdge += edge;
+            }
+        }
+        EXPECT_GT(inside, 200) << "no answer drawn";
+        EXPECT_EQ(onEdge, 0) << "the answer is cut at the edge of its label or box";
+        clickMain(kAway);
+    }
+}
+
+// The hint cloud shows each caught word whole inside its outline.
+TEST_P(HardAnswers, TheHintWordShowsWholeInsideTheCloud) {
+    // Label4 less the cloud's scalloped ends (22 pixels each side), in the
+    // hint panel's one-pixel border.
+    const Point panel = controls().Pic_Hint->rect().topLeft();
+    const Rect cloud = Rect{226 + 22, 236, 407 - 44, 71}.translated(78 + 1, 92 + 1);
+    ASSERT_EQ(panel, (Point{78, 92}));
+    const auto hintInk = [](std::uint32_t p) {
+        const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+        return r > 150 && g < 110 && b < 110;
+    };
+    clickMain(stageBox(3));
+    for (int apple = 0; apple < 6; ++apple) {
+        SCOPED_TRACE("word " + std::to_string(apple + 1));
+        clickMain(kStart);
+        hangAppleOverTheStart(apple);
+        jumpAfterFourTicks();
+        ASSERT_TRUE(controls().Pic_Hint->visible());
+        const tk::Picture& shown = mainWindow->screen();
+        keepShot(shown, "hard-hint-" + std::to_string(apple) + (GetParam() ? "-full" : ""));
+        const Point topLeft = toOutput(cloud.topLeft());
+        const Point bottomRight = toOutput({cloud.right(), cloud.bottom()});
+        int inside = 0, onEdge = 0;
+        for (int y = topLeft.y; y <= bottomRight.y; ++y) {
+            for (int x = topLeft.x; x <= bottomRight.x; ++x) {
+                if (!hintInk(shown.pixel(x, y))) continue;
+                ++inside;
+                onEdge +=
+                    y == topLeft.y || y == bottomRight.y || x == topLeft.x || x == bottomRight.x;
+            }
+        }
+        EXPECT_GT(inside, 100) << "no word drawn";
+        EXPECT_EQ(onEdge, 0) << "the word runs over the cloud";
+        clickMain(kHintClose);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Framed, HardAnswers, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(FullScreen, HardAnswers, ::testing::Values(true));
 
 }  // namespace
 }  // namespace flowtest

@@ -464,7 +464,7 @@ TEST_F(TextRaster, OneLineWordsAreWholeInsideTheirLabel) {
     };
     const Case cases[] = {
         {"a short word fits as it is", bold48, u"사과", {20, 20, 273, 60}, false},
-        {"final consonants in a label an em tall", bold64, u"소방관", {20, 20, 353, 63}, false},
+        {"final consonants in a label an em tall", bold64, u"소방관", {20, 20, 353, 63}, true},
         {"ten digits", bold48, u"1234567890", {20, 20, 273, 51}, true},
         {"twelve syllables", bold48, u"가나다라마바사아자차카타", {20, 20, 273, 51}, true},
         {"words with spaces stay on one line",
