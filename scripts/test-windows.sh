@@ -80,6 +80,43 @@ if [[ ! -d $LOCALES_DIR/ko_KR.UTF-8 ]]; then
   timed "Korean locale (first run only)" make_korean_locale
 fi
 
+# ctest_under_wine ARGS...: ctest over the build tree with ARGS, once. Now and
+# then Wine fails to start a test's process at all (status 1, no output, in
+# about 0.02 s): only a test that failed that way runs once more, by name. Any
+# other failure, or a second one, fails.
+ctest_under_wine() {
+  local junit status=0
+  junit=$(mktemp --suffix=.xml)
+  ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure --timeout 300 \
+    --output-junit "$junit" "$@" </dev/null || status=$?
+  if ((status == 0)); then
+    rm -f "$junit"
+    return 0
+  fi
+  local verdicts
+  if ! verdicts=$(python3 "$ROOT/scripts/wine_unstarted.py" "$junit"); then
+    rm -f "$junit"
+    return 1
+  fi
+  rm -f "$junit"
+  local verdict name unstarted=() others=0
+  while IFS=$'\t' read -r verdict name; do
+    case $verdict in
+      unstarted) unstarted+=("$name") ;;
+      ?*) others=1 ;;
+    esac
+  done <<<"$verdicts"
+  # ctest failed, yet no test did: something else went wrong (no tests, a bad argument).
+  ((others == 0 && ${#unstarted[@]} > 0)) || return 1
+  status=0
+  for name in "${unstarted[@]}"; do
+    echo "retrying $name: Wine did not start it"
+    ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure --timeout 300 \
+      -R "^$(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$name")\$" </dev/null || status=1
+  done
+  return "$status"
+}
+
 # run_pass NAME CODE_PAGE LOCALE: the whole suite with Wine in one locale.
 run_pass() {
   local name=$1 code_page=$2 locale=$3
@@ -98,11 +135,11 @@ run_pass() {
   echo "== tests under Wine, code page $code_page"
   start=$SECONDS
   local status=0
-  # Now and then Wine fails to start a test's process at all (status 1, no
-  # output, in 0.02 s); such a test runs once more. A real failure fails twice.
-  "${env_args[@]}" SKYJUMP_EXPECTED_CODE_PAGE="$code_page" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 \
-    --repeat until-pass:2 "${ctest_args[@]}" </dev/null || status=$?
+  (
+    unset LANG LANGUAGE LC_CTYPE LC_MESSAGES
+    export LC_ALL=$locale LOCPATH=$LOCALES_DIR SKYJUMP_EXPECTED_CODE_PAGE=$code_page
+    ctest_under_wine -j"$(nproc)" "${ctest_args[@]}"
+  ) || status=$?
   timings+=("$(printf '%-34s %4d s' "ctest ($name)" $((SECONDS - start)))")
   ((status == 0)) || failed+=("$name")
 }
