@@ -174,28 +174,45 @@ run_e2e() {
   fi
 }
 # run_forms: the tests of real Windows forms, which skip without windows:
-# Wine makes windows only on an X server, so they run again on a private one.
+# Wine makes windows only on an X server, so they run again on a private one,
+# where they must not skip.
 # The screen holds a form of the main window's size at 150 % (1536 x 1152 and
 # its frame), which the tests of scaled screens open.
 FORMS_SCREEN=2560x1600x24
 run_forms() {
   source "$ROOT/scripts/install-missing.sh"
-  install_missing xvfb
-  local display_file xvfb
+  install_missing xvfb x11-utils
+  local display_file xvfb display=""
   display_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "$FORMS_SCREEN" -nolisten tcp 3>"$display_file" </dev/null \
     >/dev/null 2>&1 &
   xvfb=$!
-  for _ in $(seq 50); do [[ -s $display_file ]] && break; sleep 0.1; done
-  local display=":$(cat "$display_file")"
+  # The server writes its number once it listens; it is up when a client is answered.
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)) && kill -0 "$xvfb" 2>/dev/null; do
+    if [[ -s $display_file ]] && DISPLAY=":$(<"$display_file")" xdpyinfo >/dev/null 2>&1; then
+      display=":$(<"$display_file")"
+      break
+    fi
+    sleep 0.1
+  done
   rm -f "$display_file"
+  if [[ -z $display ]]; then
+    echo "test-windows: the forms' X server (Xvfb) did not answer within 10 s" >&2
+    kill "$xvfb" 2>/dev/null || true
+    failed+=("forms (no X server)")
+    return
+  fi
   echo "== Windows forms under Wine on $display"
   stop_wineserver
   local status=0
   DISPLAY=$display "$WINESERVER" -p </dev/null >/dev/null 2>&1
   DISPLAY=$display "$WINE" wineboot </dev/null >/dev/null 2>&1
-  DISPLAY=$display ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 \
-    -R "^Win32Forms\\." </dev/null || status=$?
+  # SKYJUMP_REQUIRE_WINDOWS: here a form that cannot open fails instead of skipping.
+  (
+    export DISPLAY=$display SKYJUMP_REQUIRE_WINDOWS=1
+    ctest_under_wine -R "^Win32Forms\\."
+  ) || status=$?
   stop_wineserver
   kill "$xvfb" 2>/dev/null || true
   ((status == 0)) || failed+=("forms")
