@@ -3,9 +3,9 @@
 # twice: with Wine's default code page 1252 and with the Korean code page 949,
 # so a test that passes only with one of them shows. Then, when no arguments
 # were given, the end-to-end test under Wine on a private Xvfb, in both
-# locales (tests/e2e/e2e_wine.py): the game when build-win64/app/skyjump.exe
-# exists, otherwise the harness's own mechanics on the timer benchmark's
-# window. With the game, the lessons a teacher makes
+# locales (tests/e2e/e2e_wine.py): the game, build-win64/app/skyjump.exe,
+# which must exist (SKYJUMP_WINE_E2E=mechanics runs the harness's own
+# mechanics on the timer benchmark's window instead). The lessons a teacher makes
 # (tests/e2e/e2e_wine_lessons.py): spreadsheets of both Excel kinds opened
 # from the command line, a refused ";", a row pasted through the clipboard,
 # the main window's menu and the file dialogs; and the game at 96, 120 and 144
@@ -153,25 +153,39 @@ run_pass "code page 949" 949 ko_KR.UTF-8
 stop_wineserver
 
 # run_e2e: the program on a private desktop under Wine, in both locales.
+# SKYJUMP_WINE_E2E=mechanics runs only the harness's own mechanics, on the
+# timer benchmark's window; otherwise the game must be there.
 run_e2e() {
   source "$ROOT/scripts/install-missing.sh"
   install_missing python3 imagemagick xvfb xdotool x11-utils pulseaudio pulseaudio-utils xclip
-  local args=()
+  case ${SKYJUMP_WINE_E2E:-game} in
+    mechanics)
+      echo "== end-to-end under Wine: the harness on the timer benchmark's window (asked for)"
+      cmake -S bench/windows -B "$BUILD_DIR/bench-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/x86_64-w64-mingw32.cmake" >/dev/null
+      cmake --build "$BUILD_DIR/bench-windows" >/dev/null
+      python3 tests/e2e/e2e_wine.py --mechanics </dev/null || failed+=("end-to-end (mechanics)")
+      return
+      ;;
+    game) ;;
+    *)
+      echo "test-windows: SKYJUMP_WINE_E2E is \"$SKYJUMP_WINE_E2E\": game or mechanics" >&2
+      failed+=("end-to-end")
+      return
+      ;;
+  esac
   if [[ ! -f $BUILD_DIR/app/skyjump.exe ]]; then
-    echo "no $BUILD_DIR/app/skyjump.exe: the harness runs on the timer benchmark's window"
-    cmake -S bench/windows -B "$BUILD_DIR/bench-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/x86_64-w64-mingw32.cmake" >/dev/null
-    cmake --build "$BUILD_DIR/bench-windows" >/dev/null
-    args=(--mechanics)
+    echo "test-windows: no $BUILD_DIR/app/skyjump.exe, so no game to test end to end" \
+      "(SKYJUMP_WINE_E2E=mechanics tests the harness alone)" >&2
+    failed+=("end-to-end (no skyjump.exe)")
+    return
   fi
   echo "== end-to-end under Wine"
-  python3 tests/e2e/e2e_wine.py "${args[@]}" </dev/null || failed+=("end-to-end")
-  if [[ -f $BUILD_DIR/app/skyjump.exe ]]; then
-    echo "== lessons end to end under Wine"
-    python3 tests/e2e/e2e_wine_lessons.py </dev/null || failed+=("lessons end-to-end")
-    echo "== the game on scaled screens under Wine"
-    python3 tests/e2e/e2e_wine_high_dpi.py </dev/null || failed+=("scaled screens end-to-end")
-  fi
+  python3 tests/e2e/e2e_wine.py </dev/null || failed+=("end-to-end")
+  echo "== lessons end to end under Wine"
+  python3 tests/e2e/e2e_wine_lessons.py </dev/null || failed+=("lessons end-to-end")
+  echo "== the game on scaled screens under Wine"
+  python3 tests/e2e/e2e_wine_high_dpi.py </dev/null || failed+=("scaled screens end-to-end")
 }
 # run_forms: the tests of real Windows forms, which skip without windows:
 # Wine makes windows only on an X server, so they run again on a private one,

@@ -26,8 +26,8 @@ the game registers, as on a Windows PC without Korean fonts.
 
 With --mechanics it drives the Windows timer benchmark's window instead
 (bench/windows): the same desktop, Wine session, launch, window lookup by
-name and process, screenshots and exit status, for when there is no
-skyjump.exe yet.
+name and process, screenshots and exit status. Only asked for: without
+--mechanics a missing skyjump.exe fails.
 
 Usage: e2e_wine.py --app-dir build-win64/app --pictures assets/pictures
                    --artifacts build-win64/e2e-artifacts [--locale default|korean|both]
