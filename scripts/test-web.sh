@@ -23,7 +23,7 @@ emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSKYJUMP_BACKEND=web -DBUILD_TESTING=ON -DSKYJUMP_BENCH=OFF \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" >/dev/null
 cmake --build "$build" --target skyjump_tests -j "${SKYJUMP_JOBS:-2}"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$(nproc)" --timeout 600
 
 views=()
 if [[ -n ${WEB_VIEWS:-} ]]; then views=(--views "$WEB_VIEWS"); fi

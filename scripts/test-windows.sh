@@ -3,9 +3,9 @@
 # twice: with Wine's default code page 1252 and with the Korean code page 949,
 # so a test that passes only with one of them shows. Then, when no arguments
 # were given, the end-to-end test under Wine on a private Xvfb, in both
-# locales (tests/e2e/e2e_wine.py): the game when build-win64/app/skyjump.exe
-# exists, otherwise the harness's own mechanics on the timer benchmark's
-# window. With the game, the lessons a teacher makes
+# locales (tests/e2e/e2e_wine.py): the game, build-win64/app/skyjump.exe,
+# which must exist (SKYJUMP_WINE_E2E=mechanics runs the harness's own
+# mechanics on the timer benchmark's window instead). The lessons a teacher makes
 # (tests/e2e/e2e_wine_lessons.py): spreadsheets of both Excel kinds opened
 # from the command line, a refused ";", a row pasted through the clipboard,
 # the main window's menu and the file dialogs; and the game at 96, 120 and 144
@@ -80,6 +80,43 @@ if [[ ! -d $LOCALES_DIR/ko_KR.UTF-8 ]]; then
   timed "Korean locale (first run only)" make_korean_locale
 fi
 
+# ctest_under_wine ARGS...: ctest over the build tree with ARGS, once. Now and
+# then Wine fails to start a test's process at all (status 1, no output, in
+# about 0.02 s): only a test that failed that way runs once more, by name. Any
+# other failure, or a second one, fails.
+ctest_under_wine() {
+  local junit status=0
+  junit=$(mktemp --suffix=.xml)
+  ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure --timeout 300 \
+    --output-junit "$junit" "$@" </dev/null || status=$?
+  if ((status == 0)); then
+    rm -f "$junit"
+    return 0
+  fi
+  local verdicts
+  if ! verdicts=$(python3 "$ROOT/scripts/wine_unstarted.py" "$junit"); then
+    rm -f "$junit"
+    return 1
+  fi
+  rm -f "$junit"
+  local verdict name unstarted=() others=0
+  while IFS=$'\t' read -r verdict name; do
+    case $verdict in
+      unstarted) unstarted+=("$name") ;;
+      ?*) others=1 ;;
+    esac
+  done <<<"$verdicts"
+  # ctest failed, yet no test did: something else went wrong (no tests, a bad argument).
+  ((others == 0 && ${#unstarted[@]} > 0)) || return 1
+  status=0
+  for name in "${unstarted[@]}"; do
+    echo "retrying $name: Wine did not start it"
+    ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure --timeout 300 \
+      -R "^$(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$name")\$" </dev/null || status=1
+  done
+  return "$status"
+}
+
 # run_pass NAME CODE_PAGE LOCALE: the whole suite with Wine in one locale.
 run_pass() {
   local name=$1 code_page=$2 locale=$3
@@ -98,11 +135,11 @@ run_pass() {
   echo "== tests under Wine, code page $code_page"
   start=$SECONDS
   local status=0
-  # Now and then Wine fails to start a test's process at all (status 1, no
-  # output, in 0.02 s); such a test runs once more. A real failure fails twice.
-  "${env_args[@]}" SKYJUMP_EXPECTED_CODE_PAGE="$code_page" \
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 \
-    --repeat until-pass:2 "${ctest_args[@]}" </dev/null || status=$?
+  (
+    unset LANG LANGUAGE LC_CTYPE LC_MESSAGES
+    export LC_ALL=$locale LOCPATH=$LOCALES_DIR SKYJUMP_EXPECTED_CODE_PAGE=$code_page
+    ctest_under_wine -j"$(nproc)" "${ctest_args[@]}"
+  ) || status=$?
   timings+=("$(printf '%-34s %4d s' "ctest ($name)" $((SECONDS - start)))")
   ((status == 0)) || failed+=("$name")
 }
@@ -116,49 +153,80 @@ run_pass "code page 949" 949 ko_KR.UTF-8
 stop_wineserver
 
 # run_e2e: the program on a private desktop under Wine, in both locales.
+# SKYJUMP_WINE_E2E=mechanics runs only the harness's own mechanics, on the
+# timer benchmark's window; otherwise the game must be there.
 run_e2e() {
   source "$ROOT/scripts/install-missing.sh"
   install_missing python3 imagemagick xvfb xdotool x11-utils pulseaudio pulseaudio-utils xclip
-  local args=()
+  case ${SKYJUMP_WINE_E2E:-game} in
+    mechanics)
+      echo "== end-to-end under Wine: the harness on the timer benchmark's window (asked for)"
+      cmake -S bench/windows -B "$BUILD_DIR/bench-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/x86_64-w64-mingw32.cmake" >/dev/null
+      cmake --build "$BUILD_DIR/bench-windows" >/dev/null
+      python3 tests/e2e/e2e_wine.py --mechanics </dev/null || failed+=("end-to-end (mechanics)")
+      return
+      ;;
+    game) ;;
+    *)
+      echo "test-windows: SKYJUMP_WINE_E2E is \"$SKYJUMP_WINE_E2E\": game or mechanics" >&2
+      failed+=("end-to-end")
+      return
+      ;;
+  esac
   if [[ ! -f $BUILD_DIR/app/skyjump.exe ]]; then
-    echo "no $BUILD_DIR/app/skyjump.exe: the harness runs on the timer benchmark's window"
-    cmake -S bench/windows -B "$BUILD_DIR/bench-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/x86_64-w64-mingw32.cmake" >/dev/null
-    cmake --build "$BUILD_DIR/bench-windows" >/dev/null
-    args=(--mechanics)
+    echo "test-windows: no $BUILD_DIR/app/skyjump.exe, so no game to test end to end" \
+      "(SKYJUMP_WINE_E2E=mechanics tests the harness alone)" >&2
+    failed+=("end-to-end (no skyjump.exe)")
+    return
   fi
   echo "== end-to-end under Wine"
-  python3 tests/e2e/e2e_wine.py "${args[@]}" </dev/null || failed+=("end-to-end")
-  if [[ -f $BUILD_DIR/app/skyjump.exe ]]; then
-    echo "== lessons end to end under Wine"
-    python3 tests/e2e/e2e_wine_lessons.py </dev/null || failed+=("lessons end-to-end")
-    echo "== the game on scaled screens under Wine"
-    python3 tests/e2e/e2e_wine_high_dpi.py </dev/null || failed+=("scaled screens end-to-end")
-  fi
+  python3 tests/e2e/e2e_wine.py </dev/null || failed+=("end-to-end")
+  echo "== lessons end to end under Wine"
+  python3 tests/e2e/e2e_wine_lessons.py </dev/null || failed+=("lessons end-to-end")
+  echo "== the game on scaled screens under Wine"
+  python3 tests/e2e/e2e_wine_high_dpi.py </dev/null || failed+=("scaled screens end-to-end")
 }
 # run_forms: the tests of real Windows forms, which skip without windows:
-# Wine makes windows only on an X server, so they run again on a private one.
+# Wine makes windows only on an X server, so they run again on a private one,
+# where they must not skip.
 # The screen holds a form of the main window's size at 150 % (1536 x 1152 and
 # its frame), which the tests of scaled screens open.
 FORMS_SCREEN=2560x1600x24
 run_forms() {
   source "$ROOT/scripts/install-missing.sh"
-  install_missing xvfb
-  local display_file xvfb
+  install_missing xvfb x11-utils
+  local display_file xvfb display=""
   display_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "$FORMS_SCREEN" -nolisten tcp 3>"$display_file" </dev/null \
     >/dev/null 2>&1 &
   xvfb=$!
-  for _ in $(seq 50); do [[ -s $display_file ]] && break; sleep 0.1; done
-  local display=":$(cat "$display_file")"
+  # The server writes its number once it listens; it is up when a client is answered.
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)) && kill -0 "$xvfb" 2>/dev/null; do
+    if [[ -s $display_file ]] && DISPLAY=":$(<"$display_file")" xdpyinfo >/dev/null 2>&1; then
+      display=":$(<"$display_file")"
+      break
+    fi
+    sleep 0.1
+  done
   rm -f "$display_file"
+  if [[ -z $display ]]; then
+    echo "test-windows: the forms' X server (Xvfb) did not answer within 10 s" >&2
+    kill "$xvfb" 2>/dev/null || true
+    failed+=("forms (no X server)")
+    return
+  fi
   echo "== Windows forms under Wine on $display"
   stop_wineserver
   local status=0
   DISPLAY=$display "$WINESERVER" -p </dev/null >/dev/null 2>&1
   DISPLAY=$display "$WINE" wineboot </dev/null >/dev/null 2>&1
-  DISPLAY=$display ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 300 \
-    -R "^Win32Forms\\." </dev/null || status=$?
+  # SKYJUMP_REQUIRE_WINDOWS: here a form that cannot open fails instead of skipping.
+  (
+    export DISPLAY=$display SKYJUMP_REQUIRE_WINDOWS=1
+    ctest_under_wine -R "^Win32Forms\\."
+  ) || status=$?
   stop_wineserver
   kill "$xvfb" 2>/dev/null || true
   ((status == 0)) || failed+=("forms")

@@ -15,14 +15,14 @@ bash scripts/install-deps.sh
 
 # 1. Release build, every test.
 bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir build --no-tests=error --output-on-failure -j"$(nproc)" --timeout 600
 
 # 2. The null backend: no display, no Qt; the toolkit's core and the game's
 # flow and editor through scripted windows on a virtual clock.
 cmake -S . -B build-null -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKYJUMP_BACKEND=null \
   -DSKYJUMP_BENCH=OFF
 cmake --build build-null -j"$(nproc)"
-ctest --test-dir build-null --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir build-null --no-tests=error --output-on-failure -j"$(nproc)" --timeout 600
 
 # 3. AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite but
 # the e2e tests, which run the real program and belong to the Release build.
@@ -37,7 +37,7 @@ cmake --build build-asan -j"$(nproc)"
 export LSAN_OPTIONS="suppressions=$ROOT/tests/robust/lsan.supp:use_tls=0:print_suppressions=0"
 # Undefined behaviour is already fatal (-fno-sanitize-recover); show where it happened.
 export UBSAN_OPTIONS="print_stacktrace=1"
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e
+ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$(nproc)" --timeout 900 -LE e2e
 unset LSAN_OPTIONS UBSAN_OPTIONS
 
 # 4. The fuzzers on their seed files, each in a copy so the committed corpus

@@ -19,6 +19,7 @@
 
 #include "data/stage_file.h"
 #include "temp_folder.h"
+#include "tests/support/ci_skip.h"
 
 namespace stagefile {
 namespace {
@@ -142,7 +143,7 @@ TEST_F(StageFilePosix, AReadOnlyFileIsRefusedAndKept) {
 // As an ordinary user: a file or folder that is not theirs to write is refused
 // with the system's permission reason, and nothing changes.
 TEST_F(StageFilePosix, AnOrdinaryUserWithoutWritePermissionIsRefused) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to become another user";
+    if (::geteuid() != 0) SKIP_UNLESS_CI("needs the superuser to become another user");
     constexpr uid_t kNobody = 65534;
     struct Case {
         const char* name;
@@ -234,7 +235,7 @@ class SmallFileSystem {
 TEST_F(StageFilePosix, AFullDiskIsReportedAndTheOldFileStaysWhole) {
     const fs::path folder = dir_ / "disk";
     SmallFileSystem disk(folder, "size=64k");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why();
+    if (!disk.mounted()) SKIP_UNLESS_CI("cannot mount a tmpfs here: " << disk.why());
     const std::string old = "old stage\r\n";
     writeBytes(folder / "FF.wpx", old);
     // Fill every block left.
@@ -261,7 +262,7 @@ TEST_F(StageFilePosix, AFullDiskIsReportedAndTheOldFileStaysWhole) {
 TEST_F(StageFilePosix, AReadOnlyFileSystemIsReported) {
     const fs::path folder = dir_ / "disk";
     SmallFileSystem disk(folder, "size=64k");
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why();
+    if (!disk.mounted()) SKIP_UNLESS_CI("cannot mount a tmpfs here: " << disk.why());
     writeBytes(folder / "FF.wpx", "old\r\n");
     ASSERT_TRUE(disk.remount("ro"));
     StageTable table;

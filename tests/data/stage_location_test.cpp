@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/location/temporary_folder.h"
+#include "tests/support/ci_skip.h"
 
 namespace {
 
@@ -257,7 +258,9 @@ TEST_F(StageLocation, ARelativeNameWithoutACurrentFolderStaysRelative) {
 TEST_F(StageLocation, TheDefaultSystemProbesAReadOnlyMountForReal) {
     const fs::path installed = root_.path() / "installed";
     ReadOnlyMount mount(installed, [&] { writeBytes(installed / "FF.wpx", kShipped); });
-    if (!mount.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    if (!mount.mounted())
+        SKIP_OR_FAIL_IF(ReadOnlyMount::kMountsHere && skyjump_test::inCi(),
+                        "cannot mount a tmpfs here (needs root)");
     stagefile::StageLocationSystem s;  // the real probe
     s.userDataFolder = [user = user()] { return user; };
     EXPECT_EQ(stagefile::chooseStageFile(installed, {}, s), user() / "FF.wpx");

@@ -26,8 +26,8 @@ the game registers, as on a Windows PC without Korean fonts.
 
 With --mechanics it drives the Windows timer benchmark's window instead
 (bench/windows): the same desktop, Wine session, launch, window lookup by
-name and process, screenshots and exit status, for when there is no
-skyjump.exe yet.
+name and process, screenshots and exit status. Only asked for: without
+--mechanics a missing skyjump.exe fails.
 
 Usage: e2e_wine.py --app-dir build-win64/app --pictures assets/pictures
                    --artifacts build-win64/e2e-artifacts [--locale default|korean|both]
@@ -43,7 +43,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
 
+import ci_skip  # noqa: E402
 import e2e_program  # noqa: E402
 import e2e_window_manager  # noqa: E402
 import session  # noqa: E402
@@ -118,6 +121,9 @@ class WineProgram(e2e_program.Program):
     """A Windows program started under Wine from a copy of its application folder,
     the folder on a small disk of its own where the system allows mounting one.
     Stopped, and its output read, as the Linux program is."""
+
+    # The editor's save on a full disk is tested with this program.
+    has_full_disk_case = True
 
     def __init__(self, wine, app_dir, work, folder_name, exe_name="skyjump.exe", args=(),
                  only=None):
@@ -337,9 +343,10 @@ class WineScenario(e2e_program.Scenario):
                 self.c.expect(bool(session.wait_for(lambda: box not in self.window_named(
                     PROGRAM_TITLE), 5)), "Return closes the message", "the box gone",
                     "still shown", {"message-after-return": self.d.screenshot})
-        else:
-            print("skip - a save on a full disk: no disk of its own could be mounted "
-                  "(needs root and a system that allows mounting tmpfs)", flush=True)
+        elif self.p.has_full_disk_case:
+            ci_skip.skip_unless_ci(self.c, "a save on a full disk",
+                                   "no disk of its own could be mounted "
+                                   "(needs root and a system that allows mounting tmpfs)")
 
         self.click(editor, centre(EDITOR_SAVE))
         closed = session.wait_for(lambda: not self.window_named(caption), 5)

@@ -21,7 +21,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
 
+import ci_skip  # noqa: E402
 import e2e_program  # noqa: E402
 import e2e_wine  # noqa: E402
 import session  # noqa: E402
@@ -172,7 +175,8 @@ class HighDpiScenario:
     def message(self, editor, caption):
         """The system's message box over the editor: a save on a full disk."""
         if not self.p.fill_disk():
-            print("skip - the message box: no disk of its own could be mounted", flush=True)
+            ci_skip.skip_unless_ci(self.c, "the message box on a full disk",
+                                   "no disk of its own could be mounted")
             return
         before = set(self.d.windows("--onlyvisible", "--name", f"^{e2e_wine.PROGRAM_TITLE}$"))
         self.click(editor, centre(EDITOR_SAVE))

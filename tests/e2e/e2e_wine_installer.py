@@ -206,6 +206,8 @@ class InstalledProgram(e2e_program.Program):
         return self.proc.pid
 
     # The editor's full-disk case belongs to the portable game's test.
+    has_full_disk_case = False
+
     def fill_disk(self):
         return False
 

@@ -105,6 +105,13 @@ class ReadOnlyMount {
     ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
 
     bool mounted() const { return mounted_; }
+    // Whether this system has tmpfs to mount at all (Linux): elsewhere a
+    // mount is never tried.
+#ifdef __linux__
+    static constexpr bool kMountsHere = true;
+#else
+    static constexpr bool kMountsHere = false;
+#endif
 
   private:
     void unmount() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <grp.h>
 #include <unistd.h>
 #endif
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "temporary_folder.h"
+#include "tests/support/ci_skip.h"
 #include "toolkit/user_folders.h"
 
 namespace {
@@ -114,19 +116,51 @@ TEST(WritableFolder, AReadOnlyMountIsNotWritableEvenForRoot) {
     TemporaryFolder temporary;
     const fs::path folder = temporary.path() / "ro";
     ReadOnlyMount mount(folder, [&] { writeBytes(folder / "FF.wpx", "shipped"); });
-    if (!mount.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    if (!mount.mounted())
+        SKIP_OR_FAIL_IF(ReadOnlyMount::kMountsHere && skyjump_test::inCi(),
+                        "cannot mount a tmpfs here (needs root)");
     EXPECT_FALSE(tk::isWritableFolder(folder));
 }
 
 #ifndef _WIN32
+// A folder of one's own without the write bit is refused, one with it is
+// taken. Root writes whatever the bits say: as root, the probe runs in a child
+// that has become the user nobody, who owns both folders.
 TEST(WritableFolder, PermissionBitsCountForOrdinaryUsers) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes whatever the permission bits say";
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the page's files have no owners, and no child process can start";
+#else
+    constexpr uid_t kNobody = 65534;
     TemporaryFolder temporary;
-    const fs::path folder = temporary.path() / "locked";
-    fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(tk::isWritableFolder(folder));
-    fs::permissions(folder, fs::perms::owner_all);
+    const fs::path locked = temporary.path() / "locked";
+    const fs::path open = temporary.path() / "open";
+    fs::create_directory(locked);
+    fs::create_directory(open);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::geteuid() == 0) {
+        // The child reaches both folders through the temporary one.
+        fs::permissions(temporary.path(), fs::perms::others_exec | fs::perms::group_exec,
+                        fs::perm_options::add);
+        ASSERT_EQ(::chown(locked.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(open.c_str(), kNobody, kNobody), 0);
+        EXPECT_EXIT(
+            {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                    ::setuid(kNobody) != 0) {
+                    ::_exit(2);
+                }
+                if (tk::isWritableFolder(locked)) ::_exit(3);
+                ::_exit(tk::isWritableFolder(open) ? 0 : 4);
+            },
+            testing::ExitedWithCode(0), "")
+            << "2: could not become nobody, 3: the folder without the write bit was taken, "
+               "4: nobody's own writable folder was refused";
+    } else {
+        EXPECT_FALSE(tk::isWritableFolder(locked));
+        EXPECT_TRUE(tk::isWritableFolder(open));
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+#endif
 }
 
 #endif

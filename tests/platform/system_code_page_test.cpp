@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/ci_skip.h"
+
 namespace {
 
 // scripts/test-windows.sh runs the suite once per code page and names the one
@@ -12,7 +14,7 @@ constexpr char kExpectedCodePageVariable[] = "SKYJUMP_EXPECTED_CODE_PAGE";
 
 TEST(SystemCodePage, IsTheOneTheRunAskedFor) {
     const char* expected = std::getenv(kExpectedCodePageVariable);
-    if (expected == nullptr) GTEST_SKIP() << kExpectedCodePageVariable << " is not set";
+    if (expected == nullptr) SKIP_UNLESS_CI(kExpectedCodePageVariable << " is not set");
     EXPECT_EQ(std::to_string(GetACP()), expected);
 }
 

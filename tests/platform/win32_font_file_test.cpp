@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ci_skip.h"
 #include "toolkit/win32/font_file.h"
 
 namespace {
@@ -178,7 +179,7 @@ TEST(Win32FontFile, DamagedOrForeignDataGivesNothing) {
 #ifdef SKYJUMP_MAIN_FONT_FILE
 TEST(Win32FontFile, TheGamesMainFontIsAHeavyHangulGothic) {
     std::ifstream in(SKYJUMP_MAIN_FONT_FILE, std::ios::binary);
-    if (!in) GTEST_SKIP() << "no " << SKYJUMP_MAIN_FONT_FILE;
+    if (!in) SKIP_UNLESS_CI("no " << SKYJUMP_MAIN_FONT_FILE);
     const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const auto info = readFontFileInfo(file);
     ASSERT_TRUE(info);

@@ -1,6 +1,7 @@
 // Real forms of the Windows backend: what they paint, which control a click
 // reaches, and the unload rules. Windows need a display: under Wine without
-// an X server the system makes none, and these cases are skipped.
+// an X server the system makes none, and these cases are skipped, except where
+// the run gives them one (SKYJUMP_REQUIRE_WINDOWS, scripts/test-windows.sh).
 #include <gtest/gtest.h>
 #include <windows.h>
 // After windows.h, which it needs.
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ci_skip.h"
 #include "toolkit/application.h"
 #include "toolkit/backend.h"
 #include "toolkit/controls.h"
@@ -26,6 +28,10 @@
 #include "toolkit/text.h"
 
 namespace {
+
+// Set by the run that starts an X server for these cases: a display that does
+// not answer there is a fault, not a reason to skip.
+bool windowsRequired() { return skyjump_test::envFlag("SKYJUMP_REQUIRE_WINDOWS"); }
 
 constexpr tk::Color kBack{10, 20, 30};
 constexpr std::uint32_t kBoxPixel = 0xff00ff00u;
@@ -99,7 +105,7 @@ class Win32Forms : public ::testing::Test {
     void SetUp() override {
         HWND probe =
             CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        if (!probe) GTEST_SKIP() << "no display: the system makes no windows";
+        if (!probe) SKIP_OR_FAIL_IF(windowsRequired(), "no display: the system makes no windows");
         DestroyWindow(probe);
         app = std::make_unique<tk::Application>(argc, argv);
     }
@@ -783,8 +789,9 @@ TEST_F(Win32Forms, OnAScaledScreenTheFormGrowsByTheScaleAndItsTextWithIt) {
     const tk::Rect screen = monitorOf(GetDesktopWindow());
     if (screen.width() < kLargest.width + kRoomForTheFrame ||
         screen.height() < kLargest.height + kRoomForTheFrame) {
-        GTEST_SKIP() << "a screen of " << screen.width() << " x " << screen.height()
-                     << " cannot hold the form at 150 %";
+        SKIP_OR_FAIL_IF(windowsRequired(), "a screen of " << screen.width() << " x "
+                                                          << screen.height()
+                                                          << " cannot hold the form at 150 %");
     }
     struct Case {
         DWORD dpi;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ci_skip.h"
 #include "toolkit/win32/sound_system.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(WinmmSound, PlayWaveTellsWhetherTheFileItselfPlaysAndNeverWaits) {
 
 TEST_F(WinmmSound, MediaCommandsFollowTheAliasRules) {
     const auto canPlay = tuneCanPlay();
-    if (!canPlay) GTEST_SKIP() << kTunePlaysVariable << " does not say whether MP3 can play";
+    if (!canPlay) SKIP_UNLESS_CI(kTunePlaysVariable << " does not say whether MP3 can play");
     // With a device every step on the tune succeeds; without one its open
     // fails, and the commands after it find no alias.
     const MediaStatus opened = *canPlay ? MediaStatus::Ok : MediaStatus::CannotOpenFile;
@@ -153,7 +154,8 @@ TEST_F(WinmmSound, MediaCommandsFollowTheAliasRules) {
 
 TEST_F(WinmmSound, TheTunePlaysOnWhileEffectsComeAndGo) {
     const auto canPlay = tuneCanPlay();
-    if (!canPlay || !*canPlay) GTEST_SKIP() << "no sound device that plays MP3";
+    if (!canPlay) SKIP_UNLESS_CI(kTunePlaysVariable << " does not say whether MP3 can play");
+    if (!*canPlay) GTEST_SKIP() << "no sound device that plays MP3";
     ASSERT_EQ(sound->sendMediaCommand(openOf(L"bg.mp3")), MediaStatus::Ok);
     ASSERT_EQ(sound->sendMediaCommand(u"play mp repeat"), MediaStatus::Ok);
     EXPECT_TRUE(sound->playWave(name(L"box.wav"), tk::kSoundAsync));

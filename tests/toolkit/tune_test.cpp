@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ci_skip.h"
 #include "toolkit/paths.h"
 #include "toolkit/pulse/pulse_sound_system.h"
 #include "toolkit/pulse/tune_decoder.h"
@@ -426,7 +427,7 @@ class OnASoundServer : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         server = std::make_unique<NullSink>(dir.path());
-        if (!server->running()) GTEST_SKIP() << "no PulseAudio here";
+        if (!server->running()) SKIP_UNLESS_CI("no PulseAudio here");
         // Before the sound system connects: it keeps its first server.
         ::setenv("PULSE_SERVER", server->address().c_str(), 1);
     }

@@ -3,8 +3,7 @@
 main window filling the page; START, the jump and both panels; the editor,
 opened by a right press or a long press, typing Korean through the input
 method and saving the stage file as code page 949 with CR LF; sharp at a
-device pixel ratio of 2. Parts that need the page's storage or a lesson in
-its address are skipped until the page has them.
+device pixel ratio of 2; the page's storage and a lesson in its address.
 
 Usage: test_web_page.py --page build-web --failures DIR [--views DIR] [unittest args]
 A failed test leaves screenshots of its pages in the failures folder.
@@ -161,8 +160,7 @@ class WebPageTest(unittest.TestCase):
 
     def open_page_with_storage(self, context=None):
         page = self.open_page(context=context)
-        if not self.has_hook(page, "storage"):
-            self.skipTest("the page keeps no files yet (no Module.sky.storage)")
+        self.assert_hook(page, "storage", "the page keeps no files")
         return page
 
     def wait_main(self, page):
@@ -170,9 +168,12 @@ class WebPageTest(unittest.TestCase):
             f"document.title === {MAIN_CAPTION!r} && __e2e.win({MAIN_CAPTION!r}) !== null",
             what="the main window in front")
 
-    def has_hook(self, page, name):
+    def assert_hook(self, page, name, meaning):
+        """Fails unless the page's scripts have Module.sky.NAME: every page
+        build has it, so its absence is a broken build, not a missing feature."""
         page.wait_for("typeof Module === 'object' && Module.sky !== undefined", what="the page's scripts")
-        return page.eval(f"Module.sky.{name} !== undefined")
+        if not page.eval(f"Module.sky.{name} !== undefined"):
+            self.fail(f"{meaning}: no Module.sky.{name} on the page (is toolkit/web/js/{name}.js in the build?)")
 
     def page_point(self, page, caption, form_width, rect):
         """The centre of a form rectangle on the page."""
@@ -445,8 +446,7 @@ class WebPageTest(unittest.TestCase):
     def test_lesson_in_the_address(self):
         lesson = saved_with_word(self.shipped, 0, 0, "주소 수업")
         page = self.open_page(fragment="#wpx=" + base64url(lesson))
-        if not self.has_hook(page, "lesson"):
-            self.skipTest("the page reads no lesson from its address yet (no Module.sky.lesson)")
+        self.assert_hook(page, "lesson", "the page reads no lesson from its address")
         self.wait_main(page)
         caption = self.open_editor(page, 0)
         self.assertEqual(page.eval(f"{self.first_word_box(page, caption)}.value"), "주소 수업")
@@ -466,8 +466,7 @@ class WebPageTest(unittest.TestCase):
         for name, fragment in cases.items():
             with self.subTest(lesson=name):
                 page = self.open_page(fragment=fragment)
-                if not self.has_hook(page, "lesson"):
-                    self.skipTest("the page reads no lesson from its address yet (no Module.sky.lesson)")
+                self.assert_hook(page, "lesson", "the page reads no lesson from its address")
                 text = page.wait_for(MESSAGE_TEXT, what="a message refusing the lesson")
                 self.assertRegex(text, "[가-힣]{2}", "the message is Korean")
 
