@@ -264,9 +264,13 @@ void FrmMain::Form_KeyDown(tk::Key key) {
     }
     if (key == tk::Key::CtrlE) return program_.saveLessonAsSheet();
     const engine::GameState& s = game_->state();
-    const bool inFlight = s.RunState == engine::kInFlight && s.Frozen == kFalse;
-    const NextStep step =
-        nextStep(key, c_.Pic_Hint->visible(), s.GameMode == engine::kModeRun, inFlight);
+    PlaySituation now;
+    now.hintShown = c_.Pic_Hint->visible();
+    now.panelShown = c_.Pic_Good->visible() || c_.Pic_Score->visible();
+    now.running = s.GameMode == engine::kModeRun;
+    now.inFlight = s.RunState == engine::kInFlight && s.Frozen == kFalse;
+    now.finished = s.GameMode == engine::kModeEnd;
+    const NextStep step = nextStep(key, now);
     const auto centre = [](const tk::Rect& r) {
         return tk::Point{r.left() + r.width() / 2, r.top() + r.height() / 2};
     };
@@ -290,6 +294,17 @@ void FrmMain::Form_KeyDown(tk::Key key) {
             break;
         case NextStep::Start:
             clickAt(*c_.Label3, centre(kLabel3Rect), [this] { game_->Label3_Click(); });
+            break;
+        case NextStep::ClosePanel:
+            // The score panel lies in front of the answer panel.
+            if (c_.Pic_Score->visible()) {
+                Label10_Click();
+            } else {
+                Label7_Click();
+            }
+            break;
+        case NextStep::NextStage:
+            GBox_Click((program_.shared().StageIndex + 1) % kStageBoxCount);
             break;
         case NextStep::None:
             break;

@@ -2,7 +2,7 @@
 
 namespace app {
 
-NextStep nextStep(tk::Key key, bool hintShown, bool running, bool inFlight) {
+NextStep nextStep(tk::Key key, const PlaySituation& now) {
     switch (key) {
         case tk::Key::PageDown:
         case tk::Key::Right:
@@ -12,9 +12,12 @@ NextStep nextStep(tk::Key key, bool hintShown, bool running, bool inFlight) {
         default:
             return NextStep::None;
     }
-    if (hintShown) return NextStep::CloseHint;
-    if (inFlight) return NextStep::None;
-    return running ? NextStep::Jump : NextStep::Start;
+    // The answer and score panels lie in front of the hint panel.
+    if (now.panelShown) return key == tk::Key::Enter ? NextStep::ClosePanel : NextStep::None;
+    if (now.hintShown) return NextStep::CloseHint;
+    if (now.inFlight) return NextStep::None;
+    if (now.finished) return NextStep::NextStage;
+    return now.running ? NextStep::Jump : NextStep::Start;
 }
 
 }  // namespace app

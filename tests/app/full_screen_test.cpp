@@ -339,12 +339,15 @@ TEST_P(KeyRound, KeysAlonePlayARound) {
     EXPECT_EQ(main().isFullScreen(), GetParam());
 }
 
-TEST_P(KeyRound, AKeyDoesNothingWhereAPanelCoversItsHotSpot) {
+TEST_P(KeyRound, AKeyDoesNothingWhereAPanelCoversItsHotSpotButEnterClosesThePanel) {
     clickClient(kShowAnswer);
     ASSERT_TRUE(controls().Pic_Good->visible());
-    for (Qt::Key k : {Qt::Key_Space, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Return}) key(k);
+    for (Qt::Key k : {Qt::Key_Space, Qt::Key_Right, Qt::Key_PageDown}) key(k);
     EXPECT_EQ(q(state().GameMode), "score") << "START under the answer panel ran";
     EXPECT_TRUE(controls().Pic_Good->visible());
+    EXPECT_TRUE(sound.commands.isEmpty()) << "the tune started";
+    key(Qt::Key_Return);
+    EXPECT_FALSE(controls().Pic_Good->visible());
     EXPECT_TRUE(sound.commands.isEmpty()) << "the tune started";
 }
 
@@ -365,30 +368,41 @@ INSTANTIATE_TEST_SUITE_P(FullScreen, KeyRound, ::testing::Values(true));
 TEST(NextStep, TheClickerKeysStepOnByThePhaseAndNoOtherKeyDoes) {
     using app::NextStep;
     using tk::Key;
+    // What shows: the hint panel, the answer or score panel, the runner
+    // running, in flight, the round finished by the score panel.
     struct Case {
         Key key;
-        bool hint, running, inFlight;
+        bool hint, panel, running, inFlight, finished;
         NextStep step;
     };
     const Case cases[] = {
-        {Key::PageDown, true, true, false, NextStep::CloseHint},
-        {Key::Right, true, false, false, NextStep::CloseHint},
-        {Key::Space, false, true, false, NextStep::Jump},
-        {Key::Enter, false, false, false, NextStep::Start},
-        {Key::PageDown, false, false, false, NextStep::Start},
-        {Key::Right, false, true, false, NextStep::Jump},
-        {Key::Space, false, false, true, NextStep::None},
-        {Key::Enter, false, false, true, NextStep::None},
-        {Key::PageUp, false, false, false, NextStep::None},
-        {Key::Left, true, true, false, NextStep::None},
-        {Key::Escape, false, true, false, NextStep::None},
-        {Key::F11, false, false, false, NextStep::None},
-        {Key::Other, true, false, false, NextStep::None},
+        {Key::PageDown, true, false, true, false, false, NextStep::CloseHint},
+        {Key::Right, true, false, false, false, false, NextStep::CloseHint},
+        {Key::Space, false, false, true, false, false, NextStep::Jump},
+        {Key::Enter, false, false, false, false, false, NextStep::Start},
+        {Key::PageDown, false, false, false, false, false, NextStep::Start},
+        {Key::Right, false, false, true, false, false, NextStep::Jump},
+        {Key::Space, false, false, false, true, false, NextStep::None},
+        {Key::Enter, false, false, false, true, false, NextStep::None},
+        {Key::Enter, false, true, false, false, false, NextStep::ClosePanel},
+        {Key::Space, false, true, false, false, false, NextStep::None},
+        {Key::Enter, true, true, false, false, false, NextStep::ClosePanel},
+        {Key::PageDown, false, true, false, false, true, NextStep::None},
+        {Key::PageDown, false, false, false, false, true, NextStep::NextStage},
+        {Key::Right, false, false, false, false, true, NextStep::NextStage},
+        {Key::Space, false, false, false, false, true, NextStep::NextStage},
+        {Key::PageUp, false, false, false, false, true, NextStep::None},
+        {Key::PageUp, false, false, false, false, false, NextStep::None},
+        {Key::Left, true, false, true, false, false, NextStep::None},
+        {Key::Escape, false, false, true, false, false, NextStep::None},
+        {Key::F11, false, false, false, false, false, NextStep::None},
+        {Key::Other, true, false, false, false, false, NextStep::None},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(app::nextStep(c.key, c.hint, c.running, c.inFlight), c.step)
-            << int(c.key) << " hint " << c.hint << " running " << c.running << " in flight "
-            << c.inFlight;
+        const app::PlaySituation now{c.hint, c.panel, c.running, c.inFlight, c.finished};
+        EXPECT_EQ(app::nextStep(c.key, now), c.step)
+            << int(c.key) << " hint " << c.hint << " panel " << c.panel << " running " << c.running
+            << " in flight " << c.inFlight << " finished " << c.finished;
     }
 }
 

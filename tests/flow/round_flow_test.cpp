@@ -289,15 +289,48 @@ TEST_P(KeyRound, KeysAlonePlayARound) {
     EXPECT_EQ(mainWindow->isFullScreen(), GetParam());
 }
 
-TEST_P(KeyRound, AKeyDoesNothingWhereAPanelCoversItsHotSpot) {
+TEST_P(KeyRound, AKeyDoesNothingWhereAPanelCoversItsHotSpotButEnterClosesThePanel) {
     clickMain(kShowAnswer);
     ASSERT_TRUE(controls().Pic_Good->visible());
-    for (tk::Key k : {tk::Key::Space, tk::Key::Right, tk::Key::PageDown, tk::Key::Enter}) {
-        mainWindow->key(k);
-    }
+    for (tk::Key k : {tk::Key::Space, tk::Key::Right, tk::Key::PageDown}) mainWindow->key(k);
     EXPECT_EQ(u8(state().GameMode), "score") << "START under the answer panel ran";
     EXPECT_TRUE(controls().Pic_Good->visible());
     EXPECT_TRUE(sound.commands.empty()) << "the tune started";
+    mainWindow->key(tk::Key::Enter);
+    EXPECT_FALSE(controls().Pic_Good->visible());
+    EXPECT_TRUE(sound.commands.empty()) << "the tune started";
+}
+
+// After the score panel the clicker goes on to the next stage, never back
+// into the finished one; from the last stage it goes round to the first.
+TEST_P(KeyRound, AfterTheScorePanelTheNextKeyGoesToTheNextStage) {
+    for (const int stage : {3, 9}) {
+        SCOPED_TRACE("from stage " + std::to_string(stage + 1));
+        clickMain(stageBox(stage));
+        mainWindow->key(tk::Key::Space);
+        ticks(4);
+        mainWindow->key(tk::Key::Right);
+        fly();
+        clickMain(kShowAnswer);
+        mainWindow->key(tk::Key::Enter);
+        ASSERT_FALSE(controls().Pic_Good->visible());
+        clickMain(kShowScore);
+        ASSERT_TRUE(controls().Pic_Score->visible());
+        mainWindow->key(tk::Key::Enter);
+        EXPECT_FALSE(controls().Pic_Score->visible());
+        EXPECT_EQ(u8(state().GameMode), "end");
+        sound.effects.clear();
+        mainWindow->key(tk::Key::PageDown);
+        EXPECT_EQ(int(program->shared().StageIndex), (stage + 1) % 10);
+        EXPECT_EQ(u8(state().GameMode), "ready");
+        EXPECT_EQ(int(state().Score), 160);
+        EXPECT_EQ(sound.effects, std::vector<tk::Text>{u"\\box.wav"});
+        mainWindow->key(tk::Key::PageDown);
+        EXPECT_EQ(u8(state().GameMode), "run") << "the next key starts the new stage";
+        // Leave no round under way for the next stage choice.
+        clickMain(kShowAnswer);
+        mainWindow->key(tk::Key::Enter);
+    }
 }
 
 TEST_P(KeyRound, TheMainWindowTakesNoKeysWhileTheEditorIsOpen) {
