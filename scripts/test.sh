@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Release build with
 # all its tests, the toolkit's null backend with the game's flow through its
-# scripted windows, the same suite again under the sanitizers, the stage file and
-# wave file fuzzers for a bounded time each, the Windows build's tests under
-# Wine, the Debian package installed, played and removed, and the web build:
-# its layers without windows under node, the page in headless Chromium.
+# scripted windows, the same suite again under the sanitizers, the stage file,
+# wave file and spreadsheet lesson fuzzers for a bounded time each, the Windows
+# build's tests under Wine, the Debian package installed, played and removed,
+# and the web build: its layers without windows under node, the page in
+# headless Chromium.
 # FUZZ_SECONDS sets each fuzzer's time (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,10 +42,11 @@ ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$(nproc)" --
 unset LSAN_OPTIONS UBSAN_OPTIONS
 
 # 4. The fuzzers on their seed files, each in a copy so the committed corpus
-# does not grow: the stage file reader, then the effect player's wave reader.
+# does not grow: the stage file reader, the effect player's wave reader, then
+# the spreadsheet lesson reader.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSKYJUMP_FUZZ=ON -DBUILD_TESTING=OFF -DSKYJUMP_BENCH=OFF
-cmake --build build-fuzz --target stage_file_fuzz wave_file_fuzz -j"$(nproc)"
+cmake --build build-fuzz --target stage_file_fuzz wave_file_fuzz lesson_sheet_fuzz -j"$(nproc)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # fuzz NAME CORPUS: runs build-fuzz/fuzz/NAME for FUZZ_SECONDS on a copy of CORPUS.
@@ -66,6 +68,7 @@ fuzz() {
 }
 fuzz stage_file_fuzz fuzz/corpus
 fuzz wave_file_fuzz fuzz/wave_corpus
+fuzz lesson_sheet_fuzz fuzz/sheet_corpus
 
 # 5. The Windows build of the platform-neutral layers and the Windows file,
 # code page and folder functions, their tests under Wine in two code pages.
