@@ -274,7 +274,13 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
             ++refused_;
             return;
         }
-        ASSERT_EQ(messages_.size(), messagesBefore) << history();
+        // A save may add a note that it saved (a stage not yet shown, a word
+        // too long to show whole), never a refusal.
+        for (qsizetype i = messagesBefore; i < messages_.size(); ++i) {
+            ASSERT_TRUE(messages_[i].contains(QStringLiteral("저장했습니다")) ||
+                        messages_[i].contains(QStringLiteral("저장은 했습니다")))
+                << messages_[i].toStdString() << history();
+        }
         ++saves_;
         ASSERT_TRUE(after.endsWith("\r\n")) << history();
         ASSERT_EQ(after.count("\r\n"), 10) << history();
