@@ -3,6 +3,7 @@
 // outside the figure.
 
 #include "assets/pictures.h"
+#include "toolkit/surface.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -116,45 +117,36 @@ TEST_P(SheetTest, FigureIsColoured) {
     }
 }
 
-// The two raster operations of the masked drawing, per bit of each pixel's
-// colour, clipped to the destination: erase is S and (not D), invert is
-// S xor D. The pixels stay opaque.
-enum class RasterOp { Erase, Invert };
-
-void rasterCopy(tk::Picture& dst, tk::Point at, const tk::Picture& src, const tk::Rect& from,
-                RasterOp op) {
-    for (int y = 0; y < from.height(); ++y) {
-        for (int x = 0; x < from.width(); ++x) {
-            const int dx = at.x + x, dy = at.y + y;
-            if (dx < 0 || dy < 0 || dx >= dst.width() || dy >= dst.height()) continue;
-            const std::uint32_t s = src.pixel(from.x() + x, from.y() + y) & kColour;
-            const std::uint32_t d = dst.pixel(dx, dy) & kColour;
-            dst.setPixel(dx, dy, 0xff000000u | (op == RasterOp::Erase ? s & ~d : s ^ d));
-        }
-    }
+// Erase with the mask, then invert with the sprite, over the play field, as
+// the frame drawing does with the toolkit's own copy: outside the mask
+// nothing changes, inside it the sprite's own pixel shows.
+void drawMasked(tk::Surface& frame, tk::Point at, const tk::Surface& sheet, const tk::Rect& sprite,
+                const tk::Rect& mask) {
+    tk::bitBlt(frame, at.x, at.y, mask.width(), mask.height(), sheet, mask.x(), mask.y(),
+               tk::RasterOp::Erase);
+    tk::bitBlt(frame, at.x, at.y, sprite.width(), sprite.height(), sheet, sprite.x(), sprite.y(),
+               tk::RasterOp::Invert);
 }
 
-// Erase with the mask, then invert with the sprite, over the play field:
-// outside the mask nothing changes, inside it the sprite's own pixel shows.
 TEST_P(SheetTest, MaskedDrawingOverTheFieldLeavesTheBackground) {
     const tk::Picture field = assets::fieldPicture();
+    const tk::Surface sheet(sheet_);
     const int w = GetParam().cellWidth, h = GetParam().cellHeight;
     // Inside, on the ground, and clipped at each edge (a flight ends above the top).
     const tk::Point positions[] = {{50, 20}, {300, 378}, {604, 69}, {-20, -12}, {640, 520}, {0, 0}};
     for (int f = 0; f < frames(); ++f) {
         for (tk::Point at : positions) {
-            tk::Picture frame = field;
-            rasterCopy(frame, at, sheet_, maskCell(f), RasterOp::Erase);
-            rasterCopy(frame, at, sheet_, spriteCell(f), RasterOp::Invert);
+            tk::Surface frame(field);
+            drawMasked(frame, at, sheet, spriteCell(f), maskCell(f));
             int wrongOutside = 0, wrongInside = 0;
             for (int y = 0; y < field.height(); ++y) {
                 for (int x = 0; x < field.width(); ++x) {
                     const int cx = x - at.x, cy = y - at.y;
                     const bool inCell = cx >= 0 && cy >= 0 && cx < w && cy < h;
-                    const std::uint32_t got = frame.pixel(x, y) & kColour;
+                    const std::uint32_t got = frame.picture().pixel(x, y);
                     if (inCell && insideFigure(f, cx, cy)) {
-                        if (got != (sheet_.pixel(cx, f * h + cy) & kColour)) ++wrongInside;
-                    } else if (got != (field.pixel(x, y) & kColour)) {
+                        if (got != (0xff000000u | sheet_.pixel(cx, f * h + cy))) ++wrongInside;
+                    } else if (got != (0xff000000u | field.pixel(x, y))) {
                         ++wrongOutside;
                     }
                 }
@@ -162,6 +154,30 @@ TEST_P(SheetTest, MaskedDrawingOverTheFieldLeavesTheBackground) {
             EXPECT_EQ(wrongOutside, 0) << "frame " << f << " at " << at.x << "," << at.y;
             EXPECT_EQ(wrongInside, 0) << "frame " << f << " at " << at.x << "," << at.y;
         }
+    }
+}
+
+// The apple drawn at its first place in the tree: red where its figure is,
+// the leaves where the cell's corners lie outside the figure.
+TEST(MaskedDrawing, AppleOverTheFieldGivesTheseExactPixels) {
+    tk::Surface frame(assets::fieldPicture());
+    EXPECT_EQ(frame.picture().pixel(84, 55), 0xff54c35au) << "the leaves before";
+    drawMasked(frame, {50, 20}, tk::Surface(assets::appleSheet()), {0, 0, 68, 71}, {68, 0, 68, 71});
+    struct Expected {
+        int x, y;
+        std::uint32_t pixel;
+    };
+    const Expected expected[] = {
+        {84, 55, 0xfff15048u},   // the apple's middle
+        {70, 40, 0xffef4d45u},   // its upper left
+        {100, 80, 0xffbb2327u},  // its shaded lower right
+        {50, 20, 0xff5fc258u},   // the cell's top left corner: the leaves
+        {60, 30, 0xff56b050u},   // still outside the figure
+        {117, 90, 0xff55c058u},  // the cell's bottom right corner
+        {49, 20, 0xff5fc258u},   // left of the cell
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(frame.picture().pixel(e.x, e.y), e.pixel) << e.x << "," << e.y;
     }
 }
 

@@ -143,6 +143,7 @@ TEST(SaveStage, FieldsTheFileCannotStoreAreRefusedAndNamed) {
         const char* name;
         StageWords stage;
         std::u16string message;  // empty: saved
+        std::u16string line;     // the saved line, when saved
     };
     auto words = [](std::u16string answer,
                     std::initializer_list<std::pair<int, std::u16string>> set) {
@@ -151,19 +152,32 @@ TEST(SaveStage, FieldsTheFileCannotStoreAreRefusedAndNamed) {
         return stage;
     };
     const Case cases[] = {
-        {"clean, spaces kept out", words(u" 여름 ", {{0, u"  수박 "}, {7, u"땀"}}), u""},
-        {"separator in a word", words(u"여름", {{0, u"ab;cd"}}),
-         u"단어 1에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론)"},
-        {"separator in the answer", words(u"여;름", {}),
-         u"정답에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론)"},
-        {"LF in the last word", words(u"여름", {{7, u"땀\n"}}),
-         u"단어 8에 쓸 수 없는 글자가 있습니다: 줄바꿈"},
-        {"CR LF and separator together", words(u"여름", {{2, u"a;\r\nb"}}),
-         u"단어 3에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론), 줄바꿈"},
-        {"the first such field is named", words(u"여름", {{1, u"\r"}, {4, u";"}}),
-         u"단어 2에 쓸 수 없는 글자가 있습니다: 줄바꿈"},
-        {"outside code page 949, with a separator", words(u"a😀;é", {}),
-         u"정답에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론), \"😀\", \"é\""},
+        {"clean, spaces kept out", words(u" 여름 ", {{0, u"  수박 "}, {7, u"땀"}}), u"",
+         u" 여름 ;수박;;;;;;;땀;"},
+        {"separator in a word",
+         words(u"여름", {{0, u"ab;cd"}}),
+         u"단어 1에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론)",
+         {}},
+        {"separator in the answer",
+         words(u"여;름", {}),
+         u"정답에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론)",
+         {}},
+        {"LF in the last word",
+         words(u"여름", {{7, u"땀\n"}}),
+         u"단어 8에 쓸 수 없는 글자가 있습니다: 줄바꿈",
+         {}},
+        {"CR LF and separator together",
+         words(u"여름", {{2, u"a;\r\nb"}}),
+         u"단어 3에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론), 줄바꿈",
+         {}},
+        {"the first such field is named",
+         words(u"여름", {{1, u"\r"}, {4, u";"}}),
+         u"단어 2에 쓸 수 없는 글자가 있습니다: 줄바꿈",
+         {}},
+        {"outside code page 949, with a separator",
+         words(u"a😀;é", {}),
+         u"정답에 쓸 수 없는 글자가 있습니다: \";\"(세미콜론), \"😀\", \"é\"",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +187,7 @@ TEST(SaveStage, FieldsTheFileCannotStoreAreRefusedAndNamed) {
         EXPECT_EQ(result.message, c.message);
         EXPECT_EQ(result.ok, c.message.empty());
         if (c.message.empty()) {
-            EXPECT_EQ(table.text(2), joinStageLine(c.stage.answer, c.stage.words));
+            EXPECT_EQ(table.text(2), c.line);
         } else {
             EXPECT_TRUE(file.calls.empty());
             EXPECT_EQ(entries(table), numbered("e", kEntryCount));

@@ -69,6 +69,19 @@ AUTUMN_ROWS = [
 # A row copied from a spreadsheet: the answer, eight words, one cell too many.
 PASTED_ROW = ["여름 방학", "바다", "  수박 ", "매미", "선풍기", "장마", "똠얌꿍", "아이스크림",
               "땀", "남는 칸"]
+# The stage lines the program writes of them: each cell closed by ";", the
+# words without their outer spaces, missing cells empty.
+SPRING_LINES = [
+    "봄;개나리;진달래;하나, 둘;새싹;소풍;나비;벚꽃;황사;",
+    '비;큰 "우산";장화;구름;천둥;번개;웅덩이;무지개;우비;',
+    "여름;바다;수박;매미;선풍기;장마;방학;아이스크림;땀;",
+]
+AUTUMN_LINES = [
+    "가을;단풍;낙엽;똠얌꿍;추석;송편;밤;힣;허수아비;",
+    "사과;빨간색;과일;나무;;;;;;",
+]
+PASTED_LINE = "여름 방학;바다;수박;매미;선풍기;장마;똠얌꿍;아이스크림;땀;"
+EMPTY_LINE = ";;;;;;;;;"
 SEMICOLON_WORD = "ab;cd"
 SPRING_SHEET = "봄 학기.csv"
 # A spreadsheet whose second row's third cell (C) holds the stage file's separator.
@@ -79,16 +92,9 @@ MENU_AREA = (260, 110)  # below and right of the pointer, where the menu opens
 EDITED_STAGE = 2
 
 
-def stage_line(row):
-    """A stage file line from a spreadsheet row, as the program writes it:
-    words stripped of spaces, the answer as it is."""
-    cells = (list(row) + [""] * 9)[:9]
-    return ";".join([cells[0]] + [c.strip(" ") for c in cells[1:]]) + ";"
-
-
-def lesson_bytes(rows):
-    lines = [stage_line(r) for r in rows] + [stage_line([])] * (STAGE_COUNT - len(rows))
-    return stage_file_bytes(lines)
+def lesson_bytes(lines):
+    """The stage file of these stage lines, the missing stages empty."""
+    return stage_file_bytes(list(lines) + [EMPTY_LINE] * (STAGE_COUNT - len(lines)))
 
 
 def csv_cell(cell):
@@ -224,7 +230,7 @@ class LessonScenario(e2e_wine.WineScenario):
         finally:
             clipboard.stop()
 
-    def pasted_row(self, caption, editor, lesson, stage_rows):
+    def pasted_row(self, caption, editor, lesson, stage_lines):
         # Into the last word box, where one cell fits.
         self.paste(editor, "shift+Insert", EDITOR_WORD7, "사과\t배\r\n감\r\n",
                    "paste-rows-message")
@@ -239,15 +245,15 @@ class LessonScenario(e2e_wine.WineScenario):
         closed = session.wait_for(lambda: not self.window_named(caption), 5)
         self.c.expect(closed, "저장하기 closes the editor after the paste", "the editor gone",
                       "still open", {"paste-save": self.d.screenshot})
-        rows = list(stage_rows)
-        rows[EDITED_STAGE] = PASTED_ROW[:9]
-        expected = lesson_bytes(rows)
+        lines = list(stage_lines)
+        lines[EDITED_STAGE] = PASTED_LINE
+        expected = lesson_bytes(lines)
         actual = open(lesson, "rb").read()
         line = actual.split(b"\r\n")[EDITED_STAGE] if b"\r\n" in actual else actual
         self.c.expect(actual == expected,
                       "the pasted row fills the answer and the eight words, saved byte for byte",
-                      f"line 3 {cp949(stage_line(PASTED_ROW)).hex(' ')} "
-                      f"({stage_line(PASTED_ROW)}), the rest unchanged",
+                      f"line 3 {cp949(PASTED_LINE).hex(' ')} "
+                      f"({PASTED_LINE}), the rest unchanged",
                       f"line 3 {line.hex(' ')} ({line.decode('cp949', errors='replace')}); "
                       f"{len(actual)} bytes, expected {len(expected)}", {"pasted": pasted})
         return actual
@@ -324,7 +330,7 @@ class LessonScenario(e2e_wine.WineScenario):
                       "no such file", "made")
         made = self.drop(SPRING_SHEET)
         self.expect_file(f"the dropped {SPRING_SHEET} becomes its .wpx, byte for byte", made,
-                         lesson_bytes(SPRING_ROWS), {"dropped": self.d.screenshot})
+                         lesson_bytes(SPRING_LINES), {"dropped": self.d.screenshot})
 
     def end_program(self):
         self.click(self.main, centre(END))
@@ -338,10 +344,10 @@ class LessonScenario(e2e_wine.WineScenario):
         self.wait_main("skyjump.exe \"봄 학기.csv\" opens the main window")
         self.keep("utf8-main", self.d.screenshot())
         self.expect_file("Excel's CSV UTF-8 becomes 봄 학기.wpx beside it, byte for byte", lesson,
-                         lesson_bytes(SPRING_ROWS))
+                         lesson_bytes(SPRING_LINES))
         caption, editor = self.open_editor()
         self.refused_semicolon(caption, editor, lesson)
-        now = self.pasted_row(caption, editor, lesson, SPRING_ROWS)
+        now = self.pasted_row(caption, editor, lesson, SPRING_LINES)
         sheet = self.menu_save_sheet(now)
         self.open_sheet(sheet, now)
         self.end_program()
@@ -357,7 +363,7 @@ class LessonScenario(e2e_wine.WineScenario):
         before = set(self.main_windows())
         self.message("the lesson's new name is told", "next-name-message", before)
         self.expect_file("Korean Excel's CSV becomes \"가을 (2).wpx\", byte for byte",
-                         os.path.join(self.p.folder, "가을 (2).wpx"), lesson_bytes(AUTUMN_ROWS))
+                         os.path.join(self.p.folder, "가을 (2).wpx"), lesson_bytes(AUTUMN_LINES))
         self.c.expect(open(taken, "rb").read() == taken_bytes, "the existing 가을.wpx is untouched",
                       f"{len(taken_bytes)} bytes as written", "changed")
         self.dropped_sheets()

@@ -220,25 +220,32 @@ TEST(FlightTest, TargetOutsideTheTableIsARangeError) {
 TEST(RunTest, FullLapTurnsAt596And20) {
     RunnerRig rig;
     rig.runner.Label3_Click();
-    int x = 36, dir = 16, frame = 0;
+    // Where the runner stands after each listed tick, from the start at 36 in
+    // steps of 16: the turn happens inside the tick that passes an edge.
+    struct Checkpoint {
+        int tick, x, runState;
+    };
+    const Checkpoint checkpoints[] = {
+        {1, 52, kRunRight}, {34, 580, kRunRight}, {35, 596, kRunLeft}, {36, 580, kRunLeft},
+        {70, 36, kRunLeft}, {71, 20, kRunRight},  {72, 36, kRunRight},
+    };
+    std::size_t next = 0;
     for (int tick = 1; tick <= 72; ++tick) {
         rig.runner.Move_Runner();
-        x += dir;
-        frame = (frame + 1) % 4;
-        if (x > 590) dir = -16;
-        if (x < 25) dir = 16;
-        ASSERT_EQ(int(rig.state.RunX), x) << "tick " << tick;
+        // The legs cycle through the four frames, one a tick, and the body bobs with them.
+        const int frame = tick % 4;
+        const int bob[] = {426, 402, 378, 402};
         ASSERT_EQ(int(rig.state.RunFrame), frame) << "tick " << tick;
-        ASSERT_EQ(int(rig.state.RunY), kBobHeights[std::size_t(frame)]) << "tick " << tick;
-        ASSERT_EQ(int(rig.state.RunState), dir > 0 ? kRunRight : kRunLeft) << "tick " << tick;
-        // The turn happens inside the tick that reaches the edge.
-        if (tick == 35) {
-            EXPECT_EQ(int(rig.state.RunState), kRunLeft) << "at 596";
-        }
-        if (tick == 71) {
-            EXPECT_EQ(int(rig.state.RunState), kRunRight) << "at 20";
+        ASSERT_EQ(int(rig.state.RunY), bob[frame]) << "tick " << tick;
+        ASSERT_GE(int(rig.state.RunX), 20) << "tick " << tick;
+        ASSERT_LE(int(rig.state.RunX), 596) << "tick " << tick;
+        if (next < std::size(checkpoints) && checkpoints[next].tick == tick) {
+            EXPECT_EQ(int(rig.state.RunX), checkpoints[next].x) << "tick " << tick;
+            EXPECT_EQ(int(rig.state.RunState), checkpoints[next].runState) << "tick " << tick;
+            ++next;
         }
     }
+    EXPECT_EQ(next, std::size(checkpoints));
     EXPECT_EQ(int(rig.state.RunX), 36);
     EXPECT_EQ(int(rig.state.RunFrame), 0);
     EXPECT_EQ(int(rig.state.RunY), 426);

@@ -49,6 +49,7 @@ struct DamageCase {
     std::string name;
     QString file;  // the damaged file in the application folder
     Damage damage;
+    QString refusal;  // what the editor says when the save is refused; empty when it saves
 };
 
 QByteArray randomBytes(int size, unsigned seed) {
@@ -138,36 +139,41 @@ void damage(const QString& folder, const DamageCase& c) {
 void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<DamageCase> damageCases() {
-    std::vector<DamageCase> cases = {{"all_files_good", {}, Damage::None}};
+    std::vector<DamageCase> cases = {{"all_files_good", {}, Damage::None, {}}};
+    // A save writes a new stage file in place of a missing, damaged or linked
+    // one; only a pipe or a folder of its name stops it.
+    const QString notSaved = QStringLiteral("스테이지 파일을 저장하지 못했습니다: ");
     struct Kind {
         Damage damage;
         const char* name;
+        QString stageRefusal;  // when the stage file is so damaged; empty when the save succeeds
     };
     const Kind kinds[] = {
-        {Damage::Missing, "missing"},
-        {Damage::Empty, "empty"},
-        {Damage::Garbage, "garbage"},
-        {Damage::CutShort, "cut_short"},
-        {Damage::DanglingLink, "dangling_link"},
-        {Damage::Fifo, "fifo"},
-        {Damage::Folder, "folder"},
+        {Damage::Missing, "missing", {}},
+        {Damage::Empty, "empty", {}},
+        {Damage::Garbage, "garbage", {}},
+        {Damage::CutShort, "cut_short", {}},
+        {Damage::DanglingLink, "dangling_link", {}},
+        {Damage::Fifo, "fifo", notSaved + QStringLiteral("같은 이름의 특수 파일이 있습니다")},
+        {Damage::Folder, "folder", notSaved + QStringLiteral("같은 이름의 폴더가 있습니다")},
     };
     for (const QString& file :
          kSoundFiles + QStringList{kTuneFile} + kFontFiles + QStringList{kStageFile}) {
         QString base = file;
         base.replace(u'.', u'_');
         for (const Kind& k : kinds) {
-            cases.push_back({base.toStdString() + "_" + k.name, file, k.damage});
+            cases.push_back({base.toStdString() + "_" + k.name, file, k.damage,
+                             file == kStageFile ? k.stageRefusal : QString()});
         }
     }
     for (const QString& file : kSoundFiles) {
         QString base = file;
         base.replace(u'.', u'_');
-        cases.push_back({base.toStdString() + "_huge_chunk_sizes", file, Damage::HugeChunk});
+        cases.push_back({base.toStdString() + "_huge_chunk_sizes", file, Damage::HugeChunk, {}});
     }
-    cases.push_back({"FF_wpx_nul_byte", kStageFile, Damage::NulByte});
-    cases.push_back({"FF_wpx_line_of_50_MB", kStageFile, Damage::LongLine});
-    cases.push_back({"FF_wpx_ten_million_lines", kStageFile, Damage::ManyLines});
+    cases.push_back({"FF_wpx_nul_byte", kStageFile, Damage::NulByte, {}});
+    cases.push_back({"FF_wpx_line_of_50_MB", kStageFile, Damage::LongLine, {}});
+    cases.push_back({"FF_wpx_ten_million_lines", kStageFile, Damage::ManyLines, {}});
     return cases;
 }
 
@@ -249,8 +255,8 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
         EXPECT_EQ(q(state().GameMode), "end");
     }
 
-    // Edits stage 2 and saves. Where the file can be written, only its line
-    // changes; where it cannot, the editor stays open and says so.
+    // Edits stage 2 and saves. Where the case expects a save, only its line
+    // changes; where it expects a refusal, the editor stays open and says why.
     void editAndSave() {
         const bool regularBefore = stageFileIsRegular();
         const QByteArray before = regularBefore ? readBytes(stageFile()) : QByteArray();
@@ -270,12 +276,14 @@ class DamagedFiles : public ::testing::TestWithParam<DamageCase> {
         click(input(), kSave);
         QCoreApplication::processEvents();
 
-        if (input().isLoaded()) {
+        const QString& refusal = GetParam().refusal;
+        ASSERT_EQ(input().isLoaded(), !refusal.isEmpty())
+            << (input().isLoaded() ? "refused: " + messages.value(0).toStdString()
+                                   : std::string("saved"));
+        if (!refusal.isEmpty()) {
             // The file could not be written: said so, nothing lost, and the
             // editor still closes by its cancel button.
-            EXPECT_EQ(messages.size(), 1);
-            std::printf("save refused: %s\n", qPrintable(messages.value(0)));
-            EXPECT_TRUE(GetParam().file == kStageFile) << "only a bad stage file stops a save";
+            EXPECT_EQ(messages, QStringList{refusal});
             if (regularBefore) {
                 EXPECT_EQ(readBytes(stageFile()), before);
             }

@@ -1,11 +1,15 @@
 // Random clicks with every mouse button over the logo, the main window, its
 // panels and the stage editor, with ticks at random moments, some of them from
-// the real 50 ms timer. After every event the play state must keep the game's
+// the real 50 ms timer for a number of ticks the seed picks, so that a seed
+// replays the same run. After every event the play state must keep the game's
 // invariants, the main window must be enabled exactly when the editor is
 // closed, and a save must leave every other stage line of the file as it was.
 
+#include <iconv.h>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -63,6 +67,9 @@ const QRect kMainTargets[] = {
 
 // Where clicks on the editor land: its two buttons, the word and answer boxes, anywhere.
 const QRect kSaveRect{256, 360, 121, 33};
+// Where a click on the save button lands: away from its edge, which the
+// button's own hit-testing may leave out, so that every such click saves or is refused.
+const QRect kSaveInner = kSaveRect.adjusted(4, 4, -4, -4);
 const QRect kCancelRect{386, 360, 113, 33};
 const QRect kEditorTargets[] = {
     kSaveRect, kCancelRect, {50, 74, 400, 170}, {202, 276, 247, 43}, {0, 0, 517, 413}};
@@ -80,6 +87,24 @@ const QStringList kTypedTexts = {
     QStringLiteral("\t탭\t"),
     QStringLiteral(";"),
 };
+
+// What the stage file cannot store, decided here from the box's text alone:
+// ";" splits the line and a line break the file, and the file is in code
+// page 949 (glibc's CP949 is the Windows table).
+bool fileCannotStore(const QString& text) {
+    if (text.contains(u';') || text.contains(u'\r') || text.contains(u'\n')) return true;
+    QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open("CP949", "UTF-8");
+    EXPECT_NE(cd, iconv_t(-1));
+    char* in = utf8.data();
+    std::size_t inLeft = std::size_t(utf8.size());
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const bool failed = iconv(cd, &in, &inLeft, &outPtr, &outLeft) == std::size_t(-1);
+    iconv_close(cd);
+    return failed;
+}
 
 const std::set<QString> kModes = {"end", "ready", "run", "play", "hint", "score"};
 
@@ -132,21 +157,29 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
     }
 
     // The logo window takes random clicks until its own timer opens the main window.
+    // A fixed number of them, so that the seed's later events do not depend
+    // on how fast the machine got through them.
     void startThroughTheLogo() {
         program_->Start();
         ASSERT_TRUE(program_->frmLogo().isVisible());
-        QElapsedTimer waited;
-        waited.start();
-        while (!main().isLoaded() && waited.elapsed() < 10'000) {
+        for (int i = 0; i < 12; ++i) {
             const Qt::MouseButton b = button();
-            click(program_->frmLogo(),
-                  pointIn({0, 0, app::FrmLogo::kClientWidth, app::FrmLogo::kClientHeight}), b);
-            QTest::qWait(20 + pick(80));
+            const QPoint at =
+                pointIn({0, 0, app::FrmLogo::kClientWidth, app::FrmLogo::kClientHeight});
+            if (program_->frmLogo().isLoaded()) click(program_->frmLogo(), at, b);
+            QCoreApplication::processEvents();
         }
-        ASSERT_TRUE(main().isLoaded()) << "the logo window never opened the main window";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return main().isLoaded(); }, 10'000))
+            << "the logo window never opened the main window";
         ASSERT_FALSE(program_->frmLogo().isLoaded());
-        // Ticks come from the test, except where it lets the real timer run.
-        main().controls().Timer1->setInterval(kNoTickMs);
+        // Ticks come from the test, except where it lets the real timer run,
+        // and then it stops the timer after the ticks it asked for.
+        tk::Timer& timer = *main().controls().Timer1;
+        timer.setInterval(kNoTickMs);
+        timer.onTick([this, &timer] {
+            main().game().Timer1_Timer();
+            if (realTicksLeft_ > 0 && --realTicksLeft_ == 0) timer.setInterval(kNoTickMs);
+        });
     }
 
     void mainClick() {
@@ -165,13 +198,18 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
         main().game().Timer1_Timer();
     }
 
-    // The main window's own timer, at its real interval, for a while.
+    // The main window's own timer, at its real interval, for one to three
+    // ticks, or fewer when the game stops it.
     void realTicks() {
-        const int ms = 40 + pick(120);
-        note("real timer for " + std::to_string(ms) + " ms");
-        main().controls().Timer1->setInterval(kTickMs);
-        QTest::qWait(ms);
-        main().controls().Timer1->setInterval(kNoTickMs);
+        tk::Timer& timer = *main().controls().Timer1;
+        realTicksLeft_ = 1 + pick(3);
+        note("real timer for " + std::to_string(realTicksLeft_) + " ticks");
+        timer.setInterval(kTickMs);
+        const bool done =
+            QTest::qWaitFor([&] { return realTicksLeft_ == 0 || !timer.enabled(); }, 10'000);
+        timer.setInterval(kNoTickMs);
+        realTicksLeft_ = 0;
+        ASSERT_TRUE(done) << "the timer did not tick" << history();
     }
 
     void editorEvent() {
@@ -192,28 +230,56 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
             note(std::string("editor ") + buttonName(b) + " click at " + std::to_string(at.x()) +
                  "," + std::to_string(at.y()));
             if (b == Qt::LeftButton && kSaveRect.contains(at)) {
-                saveAndCheckFile(at);
+                saveAndCheckFile({std::clamp(at.x(), kSaveInner.left(), kSaveInner.right()),
+                                  std::clamp(at.y(), kSaveInner.top(), kSaveInner.bottom())});
             } else {
                 click(input(), at, b);
             }
         }
     }
 
-    // A save either rewrites the file with only the edited line changed, or
-    // leaves the editor open with a message and the file untouched.
+    // A save is refused exactly when a box holds what the file cannot store:
+    // the editor stays open, names the first such box and writes nothing.
+    // Otherwise it rewrites the file with only the edited line changed.
     void saveAndCheckFile(QPoint at) {
         const QByteArray before = readBytes(stageFile());
         const int edited = program_->shared().EditIndex;
         const qsizetype messagesBefore = messages_.size();
+        // An open context menu of a box would take the click: closed first.
+        while (QWidget* menu = QApplication::activePopupWidget()) {
+            note("context menu closed");
+            menu->close();
+            QCoreApplication::processEvents();
+        }
+        const auto& ed = input().controls();
+        QString firstUnstorable;  // the box's name as the message gives it
+        for (int field = 0; field <= 8 && firstUnstorable.isEmpty(); ++field) {
+            tk::TextBox& box = field == 0 ? *ed.Text1 : ed.Word[field - 1];
+            if (fileCannotStore(q(box.text()))) {
+                firstUnstorable =
+                    field == 0 ? QStringLiteral("정답") : QStringLiteral("단어 %1").arg(field);
+            }
+        }
+        note("save, expecting " + (firstUnstorable.isEmpty()
+                                       ? std::string("it to save")
+                                       : "a refusal for " + firstUnstorable.toStdString()));
         click(input(), at);
         const QByteArray after = readBytes(stageFile());
-        if (input().isLoaded()) {
-            // A refused save says why and writes nothing; a click on the
-            // button's very edge misses it and does nothing at all.
-            ASSERT_LE(messages_.size(), messagesBefore + 1) << history();
+        ASSERT_EQ(input().isLoaded(), !firstUnstorable.isEmpty()) << history();
+        if (!firstUnstorable.isEmpty()) {
+            ASSERT_EQ(messages_.size(), messagesBefore + 1) << history();
+            EXPECT_TRUE(messages_.last().startsWith(firstUnstorable + QStringLiteral("에 ")))
+                << messages_.last().toStdString() << history();
             ASSERT_EQ(after, before) << history();
-            refused_ += int(messages_.size() - messagesBefore);
+            ++refused_;
             return;
+        }
+        // A save may add a note that it saved (a stage not yet shown, a word
+        // too long to show whole), never a refusal.
+        for (qsizetype i = messagesBefore; i < messages_.size(); ++i) {
+            ASSERT_TRUE(messages_[i].contains(QStringLiteral("저장했습니다")) ||
+                        messages_[i].contains(QStringLiteral("저장은 했습니다")))
+                << messages_[i].toStdString() << history();
         }
         ++saves_;
         ASSERT_TRUE(after.endsWith("\r\n")) << history();
@@ -274,6 +340,7 @@ class MonkeyTest : public ::testing::TestWithParam<MonkeyCase> {
     bool started_ = false;
     int saves_ = 0;
     int refused_ = 0;
+    int realTicksLeft_ = 0;
     std::set<QString> modesSeen_;
     int hintShown_ = 0;
 };
@@ -318,6 +385,7 @@ TEST_P(MonkeyTest, InvariantsHoldAfterEveryEvent) {
     EXPECT_GT(hintShown_, 0);
     EXPECT_GT(opened, 0);
     EXPECT_GT(saves_, 0);
+    EXPECT_GT(refused_, 0);
     EXPECT_TRUE(started_);
 }
 

@@ -289,7 +289,37 @@ TEST(TextBox, TextCommitsACompositionStillHeldByTheInputMethod) {
     QInputMethodEvent composing(QStringLiteral("과"), {});
     QCoreApplication::sendEvent(tk::qt::nativeWidget(*box), &composing);
     EXPECT_EQ(box->text(), u"사과");
-    EXPECT_EQ(box->text(), u"사과") << "committed once, not twice";
+    form.Unload();
+}
+
+TEST(TextBox, ASyllableCommittedBeforeAClickIntoAnotherBoxIsKeptOnce) {
+    ProbeForm form;
+    tk::TextBox* first = nullptr;
+    tk::TextBox* second = nullptr;
+    form.design = [&](ProbeForm& f) {
+        first = &f.client().addTextBox({10, 10, 187, 29});
+        second = &f.client().addTextBox({10, 60, 187, 29});
+    };
+    form.Show();
+    first->setText(u"사");
+    QWidget* firstWidget = tk::qt::nativeWidget(*first);
+    firstWidget->setFocus();
+    tktest::settle();
+
+    // The input method shows the syllable while composing it, then commits it.
+    QInputMethodEvent composing(QStringLiteral("과"), {});
+    QCoreApplication::sendEvent(firstWidget, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("과"));
+    QCoreApplication::sendEvent(firstWidget, &committed);
+
+    // Then the user clicks into the other box.
+    clickAt(form, {100, 74});
+    EXPECT_EQ(firstWidget->window()->focusWidget(), tk::qt::nativeWidget(*second));
+    EXPECT_EQ(first->text(), u"사과") << "committed once, not twice";
+    EXPECT_EQ(second->text(), u"");
+    // A second read commits nothing more.
+    EXPECT_EQ(first->text(), u"사과");
     form.Unload();
 }
 

@@ -85,17 +85,12 @@ def stage_lines(data):
     return lines
 
 
-def saved_with_word(original, stage, word_index, word):
-    """The stage file after the editor saved stage with one word changed:
-    the ten stage lines, each ending in CR LF, the edited one as the editor
-    writes it (the answer as typed, each word without its outer spaces)."""
+def with_line(original, stage, line):
+    """The stage file after the editor saved stage as line: the ten stage
+    lines, each ending in CR LF, with only that one changed."""
     lines = (stage_lines(original) + [b""] * 10)[:10]
-    fields = lines[stage].decode("cp949").split(";")
-    fields += [""] * (9 - len(fields))
-    answer, words = fields[0], fields[1:9]
-    words[word_index] = word
-    lines[stage] = (answer + ";" + "".join(w.strip(" ") + ";" for w in words)).encode("cp949")
-    return b"".join(line + b"\r\n" for line in lines)
+    lines[stage] = line.encode("cp949")
+    return b"".join(old + b"\r\n" for old in lines)
 
 
 def base64url(data):
@@ -354,7 +349,8 @@ class WebPageTest(unittest.TestCase):
         self.type_first_word(page, caption, word)
         self.assertEqual(page.eval(f"{self.first_word_box(page, caption)}.value"), word)
         self.save_editor(page, caption)
-        self.assertEqual(self.read_stage_file(page), saved_with_word(self.shipped, 0, 0, word))
+        self.assertEqual(self.read_stage_file(page), with_line(
+            self.shipped, 0, "사과;똠방각하 새싹;과일;나무;백설공주;달콤해요;가을;껍질;씨앗;"))
         # The main window takes presses again.
         self.press(page, MAIN_CAPTION, MAIN_WIDTH, START)
         self.assert_field_moves(page)
@@ -365,7 +361,8 @@ class WebPageTest(unittest.TestCase):
         word = "한글"
         self.type_first_word(page, caption, word, commit=False)
         self.save_editor(page, caption)
-        self.assertEqual(self.read_stage_file(page), saved_with_word(self.shipped, 2, 0, word))
+        self.assertEqual(self.read_stage_file(page), with_line(
+            self.shipped, 2, "여름;한글;수박;매미;선풍기;장마;방학;아이스크림;땀;"))
 
     def test_editor_by_long_press(self):
         page = self.open_page(touch=True)
@@ -409,7 +406,7 @@ class WebPageTest(unittest.TestCase):
         word = "다시 읽기"
         self.type_first_word(page, caption, word)
         self.save_editor(page, caption)
-        expected = saved_with_word(self.shipped, 0, 0, word)
+        expected = with_line(self.shipped, 0, "사과;다시 읽기;과일;나무;백설공주;달콤해요;가을;껍질;씨앗;")
         self.assertEqual(self.read_stored(page), expected)
         page.reload()
         self.wait_main(page)
@@ -439,12 +436,13 @@ class WebPageTest(unittest.TestCase):
             caption = self.open_editor(page, stage)
             self.type_first_word(page, caption, word)
             self.save_editor(page, caption)
-        both = saved_with_word(saved_with_word(self.shipped, 0, 0, "첫째 탭"), 4, 0, "둘째 탭")
+        both = with_line(with_line(self.shipped, 0, "사과;첫째 탭;과일;나무;백설공주;달콤해요;가을;껍질;씨앗;"),
+                         4, "소방관;둘째 탭;소방차;사이렌;물;헬멧;119;사다리;구조;")
         third = self.open_page(context=context)
         self.assertEqual(self.read_stage_file(third), both)
 
     def test_lesson_in_the_address(self):
-        lesson = saved_with_word(self.shipped, 0, 0, "주소 수업")
+        lesson = with_line(self.shipped, 0, "사과;주소 수업;과일;나무;백설공주;달콤해요;가을;껍질;씨앗;")
         page = self.open_page(fragment="#wpx=" + base64url(lesson))
         self.assert_hook(page, "lesson", "the page reads no lesson from its address")
         self.wait_main(page)
@@ -458,7 +456,7 @@ class WebPageTest(unittest.TestCase):
         self.assertTrue(fragment.startswith("#wpx="), fragment)
         encoded = fragment[len("#wpx="):]
         self.assertEqual(base64.urlsafe_b64decode(encoded + "=" * (-len(encoded) % 4)),
-                         saved_with_word(lesson, 0, 0, word))
+                         with_line(lesson, 0, "사과;고친 수업;과일;나무;백설공주;달콤해요;가을;껍질;씨앗;"))
 
     def test_broken_or_oversized_lesson_is_refused(self):
         cases = {"broken": "#wpx=%%%not-base64",
