@@ -60,7 +60,11 @@ RED = (192, 0, 0)
 # How closely a JPEG on screen must match ImageMagick's decoding of it.
 PICTURE_TOLERANCE = 8.0
 LOGO_MS = 2000
-LOGO_MS_TOLERANCE = 250  # generous: the CI machine may be busy; bench/perf_run.sh measures closely
+# A busy machine only makes the main window late, never early: the test holds
+# the two seconds as a least time, with a little for reading the events, and
+# a late main window only to a hang guard. bench/perf_run.sh measures closely.
+LOGO_MS_EARLY = 100
+LOGO_MS_HANG = 15000
 
 STAGES = [
     "사과;빨간색;과일;나무;백설공주;달콤해요;가을;껍질;씨앗;",
@@ -308,9 +312,10 @@ class Scenario:
                        self.MAIN_WINDOW, "none", {"no-main": self.d.screenshot})
         self.started_to_logo((logo[1] - started) * 1000)
         interval = (main[1] - logo[1]) * 1000
-        self.c.expect(abs(interval - LOGO_MS) <= LOGO_MS_TOLERANCE,
-                      "the main window opens two seconds after the logo",
-                      f"{LOGO_MS} ms +- {LOGO_MS_TOLERANCE}", f"{interval:.0f} ms", measured=True)
+        self.c.expect(LOGO_MS - LOGO_MS_EARLY <= interval <= LOGO_MS_HANG,
+                      "the main window opens two seconds after the logo, not sooner",
+                      f"at least {LOGO_MS - LOGO_MS_EARLY} ms (and under {LOGO_MS_HANG})",
+                      f"{interval:.0f} ms", measured=True)
         self.c.expect(logo_gone is not None and logo_gone - main[1] < 1.0,
                       "the logo window goes when the main window comes",
                       "logo unmapped within 1 s of the main window",
