@@ -49,7 +49,6 @@ constexpr tk::Rect kText1Rect{166, 222, 247, 43};
 constexpr int kWord0Tab = 1;
 constexpr int kCommand1Tab = 2;
 constexpr int kCommand2Tab = 3;
-constexpr int kPicture2Tab = 4;
 constexpr int kWord1Tab = 7;
 constexpr int kText1Tab = 14;
 
@@ -113,7 +112,6 @@ void FrmInput::Design() {
     c_.Text1->setSunkenEdge(true);  // only the word boxes are flat
 
     c_.Picture2 = &client.addPictureBox(kPicture2Rect, kBandColor, tk::Border::Flat);
-    c_.Picture2->setTabIndex(kPicture2Tab);
     c_.Command2 = &client.addCommandButton(kCommand2Rect, u"저장하기");
     c_.Command2->setFont(editorFace(kButtonPoints, true));
     c_.Command2->setTabIndex(kCommand2Tab);

@@ -4,8 +4,9 @@
 // lifecycle, the tree of drawn controls with its stacking, hit-testing and
 // pointers, painting at any scale into the form's pixel buffer, tab order
 // and focus, handler running, full screen); a backend only carries pixels
-// and input between that buffer and the platform. A new port starts from
-// toolkit/null/, which defines exactly this and nothing more.
+// and input between that buffer and the platform. toolkit/null/ defines this
+// contract without a platform, and adds the tests' harness beside it
+// (scripted input, a virtual clock, recorded dialogs) in null_backend.h.
 //
 // Beside this header a backend defines the platform parts that other public
 // headers declare, each already a seam of its own:
