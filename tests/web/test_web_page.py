@@ -54,6 +54,14 @@ LONG_PRESS_HOLD_S = 1.5
 
 VIEW_SIZES = ((1280, 800), (1920, 1080), (800, 1280))
 
+# Content-Security-Policy directives that Chromium, Firefox and WebKit all
+# know; WebKit logs any other as an error at every start.
+KNOWN_CSP_DIRECTIVES = {
+    "default-src", "script-src", "style-src", "img-src", "connect-src", "font-src",
+    "media-src", "object-src", "frame-src", "child-src", "worker-src", "base-uri",
+    "form-action", "upgrade-insecure-requests",
+}
+
 # The text of the message box over the page (not its title), once there is one.
 MESSAGE_TEXT = "(() => { const m = document.querySelector('.sky-modal .sky-dialog-text'); return m && m.textContent; })()"
 
@@ -281,6 +289,20 @@ class WebPageTest(unittest.TestCase):
         self.assertAlmostEqual(logo["width"] / 640, main["width"] / 1024, delta=2 / 640)
         print(f"\n  logo on the page {logo['at']:.0f} ms after navigation", file=sys.stderr)
         self.assertEqual(page.eval("__e2e.visibleCaptions()"), [MAIN_CAPTION], "the logo is gone")
+
+    def test_content_security_policy_uses_only_directives_every_engine_knows(self):
+        page = self.open_page()
+        policies = page.eval(
+            "Array.from(document.querySelectorAll('meta[http-equiv=\"Content-Security-Policy\" i]'),"
+            " (m) => m.content)")
+        self.assertEqual(len(policies), 1, policies)
+        names = [part.split()[0].lower() for part in policies[0].split(";") if part.strip()]
+        self.assertIn("default-src", names, "fetches no directive names fall back to it")
+        self.assertEqual(sorted(set(names) - KNOWN_CSP_DIRECTIVES), [], policies[0])
+        # The manifest is still allowed without a directive of its own.
+        manifest = page.call("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors"), [])
+        self.assertTrue(manifest.get("data"), "the page's manifest loads")
 
     def test_main_window_fills_the_page_at_each_size(self):
         for width, height in VIEW_SIZES:
