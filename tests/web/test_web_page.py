@@ -381,6 +381,28 @@ class WebPageTest(unittest.TestCase):
         self.press(page, MAIN_CAPTION, MAIN_WIDTH, START)
         self.assert_field_moves(page)
 
+    def test_only_a_left_press_captures_the_mouse(self):
+        page = self.open_page()
+        page.eval(f"window.__mainCanvas = __e2e.win({MAIN_CAPTION!r}).querySelector('canvas');"
+                  " window.addEventListener('pointerdown', (e) => { window.__lastPointer = e.pointerId; }, true)")
+        # A left press on the field; then a right press on a stage, which
+        # opens its editor.
+        for button, rect, wanted in (("left", FIELD, True), ("right", stage_box(0), False)):
+            with self.subTest(button=button):
+                x, y = self.page_point(page, MAIN_CAPTION, MAIN_WIDTH, rect)
+                page.eval("window.__lastPointer = undefined")
+                page.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+                page.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button,
+                          clickCount=1)
+                page.wait_for("window.__lastPointer !== undefined", what=f"the {button} press")
+                self.assertIs(page.eval("window.__mainCanvas.hasPointerCapture(window.__lastPointer)"), wanted,
+                              f"capture by a {button} press")
+                page.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button,
+                          clickCount=1)
+        caption = EDITOR_CAPTION.format(1)
+        page.wait_for(f"document.title === {caption!r} && __e2e.win({caption!r}) !== null",
+                      what="the editor of stage 1 in front")
+
     def test_unfinished_composition_is_saved(self):
         page = self.open_page()
         caption = self.open_editor(page, 2)
