@@ -54,6 +54,14 @@ LONG_PRESS_HOLD_S = 1.5
 
 VIEW_SIZES = ((1280, 800), (1920, 1080), (800, 1280))
 
+# Content-Security-Policy directives that Chromium, Firefox and WebKit all
+# know; WebKit logs any other as an error at every start.
+KNOWN_CSP_DIRECTIVES = {
+    "default-src", "script-src", "style-src", "img-src", "connect-src", "font-src",
+    "media-src", "object-src", "frame-src", "child-src", "worker-src", "base-uri",
+    "form-action", "upgrade-insecure-requests",
+}
+
 # The text of the message box over the page (not its title), once there is one.
 MESSAGE_TEXT = "(() => { const m = document.querySelector('.sky-modal .sky-dialog-text'); return m && m.textContent; })()"
 
@@ -277,6 +285,20 @@ class WebPageTest(unittest.TestCase):
         print(f"\n  logo on the page {logo['at']:.0f} ms after navigation", file=sys.stderr)
         self.assertEqual(page.eval("__e2e.visibleCaptions()"), [MAIN_CAPTION], "the logo is gone")
 
+    def test_content_security_policy_uses_only_directives_every_engine_knows(self):
+        page = self.open_page()
+        policies = page.eval(
+            "Array.from(document.querySelectorAll('meta[http-equiv=\"Content-Security-Policy\" i]'),"
+            " (m) => m.content)")
+        self.assertEqual(len(policies), 1, policies)
+        names = [part.split()[0].lower() for part in policies[0].split(";") if part.strip()]
+        self.assertIn("default-src", names, "fetches no directive names fall back to it")
+        self.assertEqual(sorted(set(names) - KNOWN_CSP_DIRECTIVES), [], policies[0])
+        # The manifest is still allowed without a directive of its own.
+        manifest = page.call("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors"), [])
+        self.assertTrue(manifest.get("data"), "the page's manifest loads")
+
     def test_main_window_fills_the_page_at_each_size(self):
         for width, height in VIEW_SIZES:
             with self.subTest(size=f"{width}x{height}"):
@@ -354,6 +376,28 @@ class WebPageTest(unittest.TestCase):
         # The main window takes presses again.
         self.press(page, MAIN_CAPTION, MAIN_WIDTH, START)
         self.assert_field_moves(page)
+
+    def test_only_a_left_press_captures_the_mouse(self):
+        page = self.open_page()
+        page.eval(f"window.__mainCanvas = __e2e.win({MAIN_CAPTION!r}).querySelector('canvas');"
+                  " window.addEventListener('pointerdown', (e) => { window.__lastPointer = e.pointerId; }, true)")
+        # A left press on the field; then a right press on a stage, which
+        # opens its editor.
+        for button, rect, wanted in (("left", FIELD, True), ("right", stage_box(0), False)):
+            with self.subTest(button=button):
+                x, y = self.page_point(page, MAIN_CAPTION, MAIN_WIDTH, rect)
+                page.eval("window.__lastPointer = undefined")
+                page.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+                page.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button,
+                          clickCount=1)
+                page.wait_for("window.__lastPointer !== undefined", what=f"the {button} press")
+                self.assertIs(page.eval("window.__mainCanvas.hasPointerCapture(window.__lastPointer)"), wanted,
+                              f"capture by a {button} press")
+                page.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button,
+                          clickCount=1)
+        caption = EDITOR_CAPTION.format(1)
+        page.wait_for(f"document.title === {caption!r} && __e2e.win({caption!r}) !== null",
+                      what="the editor of stage 1 in front")
 
     def test_unfinished_composition_is_saved(self):
         page = self.open_page()

@@ -87,6 +87,13 @@ FETCH_ALL = """(async (files) => {
   }
   return out;
 })(%s)"""
+# What the page shows once it has started: the game's main window, or the
+# stand-in's title, set by its script.
+MAIN_CAPTION = "새싹 점프"
+STARTED_SITE = ("document.title === %s && Array.from(document.querySelectorAll('.sky-window'))"
+                ".some((w) => !w.hidden && w.dataset.caption === %s)") % (json.dumps(MAIN_CAPTION),
+                                                                          json.dumps(MAIN_CAPTION))
+STARTED_STAND_IN = "document.title.startsWith('page ')"
 WORKER_READY = "navigator.serviceWorker.ready.then((r) => r.active && r.active.state)"
 CACHE_NAMES = "caches.keys()"
 
@@ -145,6 +152,22 @@ class OfflinePage(unittest.TestCase):
         files = self.build["files"]
         fetched = self.browser.eval(FETCH_ALL % json.dumps(files))
         self.assertEqual(fetched, self.expected_digests(files))
+
+    def test_the_first_visit_is_kept_and_reloads_with_no_network(self):
+        self.browser.open(self.server.url("index.html"))
+        # Marks this document: a reload would lose it.
+        self.browser.eval("window.firstDocument = true")
+        self.browser.wait_for(
+            "window.firstDocument === true && navigator.serviceWorker.controller !== null",
+            "the worker to take the first visit's page without a reload")
+        self.browser.call("Network.enable")
+        self.browser.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                          downloadThroughput=-1, uploadThroughput=-1)
+        self.browser.reload()
+        self.browser.wait_for("navigator.serviceWorker.controller !== null && "
+                              + (STARTED_SITE if ARGS.site else STARTED_STAND_IN),
+                              "the page to start again from the kept files with no network")
+        self.assertEqual(self.browser.exceptions(), [])
 
     def test_a_new_build_replaces_the_kept_files(self):
         self.visit_until_kept()

@@ -154,9 +154,12 @@ Module.sky = Module.sky || {};
       if (sky.modalOpen) return;
       e.preventDefault();
       c.focus({ preventScroll: true });
-      c.setPointerCapture(e.pointerId);
       const p = toOutput(w, e);
       const button = e.button === 2 ? RIGHT : e.button === 1 ? 4 : LEFT;
+      // A left press (a finger's too) and a pen's, whose long press is the
+      // right press, follow the pointer to its release; a mouse's right
+      // press opens an editor or a menu, which must get the pointer.
+      if (button === LEFT || e.pointerType === 'pen') c.setPointerCapture(e.pointerId);
       const now = performance.now();
       const double = last && last.button === button && now - last.time < DOUBLE_CLICK_MS &&
         Math.abs(last.x - p.x) <= DOUBLE_CLICK_SLOP * sky.dpr() &&

@@ -20,9 +20,13 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys().then((keys) => Promise.all(
-    keys.filter((key) => key.startsWith(CACHE_PREFIX) && key !== CACHE)
-      .map((key) => caches.delete(key)))));
+  event.waitUntil(caches.keys()
+    .then((keys) => Promise.all(
+      keys.filter((key) => key.startsWith(CACHE_PREFIX) && key !== CACHE)
+        .map((key) => caches.delete(key))))
+    // The page of the first visit is served from here too, without waiting
+    // for a reload: it keeps working when the network goes.
+    .then(() => self.clients.claim()));
 });
 
 self.addEventListener('fetch', (event) => {
