@@ -1,6 +1,15 @@
 #pragma once
 // The stage editor: one stage's answer and eight hint words, saved to the
 // stage table and the stage file. Built afresh at every opening.
+//
+// Its controls by their designed names (see docs/conventions.md):
+//   Frame7, Label13  the band at the top and its instruction
+//   Frame2           the frame of the eight word boxes
+//   Word(0..7)       the hint word boxes 1 to 8, on the rounded WordBox(0..7)
+//   Line1            the line between the words and the answer
+//   Label1, Text1    the answer's caption (정답) and box
+//   Picture2         the band at the bottom that holds the buttons
+//   Command2         저장하기 (save)     Command1  취소 (cancel)
 
 #include <functional>
 

@@ -2,6 +2,19 @@
 // The main window: the play field, the hot spots over the painted buttons and
 // stage numbers, and the hint, answer and score panels. Its handlers wire
 // clicks and the frame timer to the game engine.
+//
+// Its controls by their designed names (see docs/conventions.md):
+//   Label3          START (hot spot)        Label6     the jump button (hot spot)
+//   Label1          정답보기 (hot spot)      Label2     점수보기 (hot spot)
+//   Label_End       END (hot spot)          GBox(0..9) the stage numbers 1 to 10
+//   Pic_Main        the play field shown    Pic_SRC    the frame being composed
+//   Pic_BG          the bare field          Pic_Apple  the apple sheet
+//   Pic_Run(0..2)   the runner's sheets: right, left, in flight
+//   Pic_Hint        the hint panel          Label4     its word; Label9 closes it
+//   Pic_Good        the answer panel        Label8     the answer, on Shape1's white box
+//   Label_Answer(0..7) the eight hint words on the answer panel; Label7 closes it
+//   Pic_Score       the score panel         Label5     the points; Label10 closes it
+//   Timer1          the 50 ms frame tick
 
 #include <array>
 #include <memory>

@@ -91,10 +91,16 @@ struct GameState {
     tk::Table<AppleRecord, kAppleSlots> Apples;
     tk::Int16 TargetApple;
     tk::Int16 Score;
+    // True while the runner stands still: before the first START, after a
+    // catch, a miss or the end of a flight. The tick then draws no runner step.
     tk::Int16 Frozen;
     std::u16string GameMode;
     // Flags of the main window, kept beside the rest of the play state.
+    // Playing: a round is under way, from START until the answer panel
+    // closes; the stage numbers and the lesson menu are locked meanwhile.
     tk::Int16 Playing;
+    // CanScore: the answer panel has been closed, so 점수보기 may show the
+    // points; a new stage locks it again.
     tk::Int16 CanScore;
 };
 
