@@ -86,8 +86,6 @@ constexpr tk::Color kHintColor{192, 0, 0};
 constexpr tk::Color kShapeFill{255, 255, 255};
 
 constexpr char16_t kCaption[] = u"새싹 점프";
-constexpr char16_t kBoxSound[] = u"\\box.wav";
-constexpr char16_t kApplause[] = u"\\applous.WAV";
 
 tk::Font mainFace(double points) { return tk::Font{kMainFace, points, false}; }
 
@@ -241,9 +239,7 @@ void FrmMain::designPanels(const tk::Cursor& hand) {
 }
 
 void FrmMain::Form_Load() {
-    engine::GameState& s = game_->state();
-    tk::trapSteps([&] { s.GameMode = engine::kModeEnd; }, [&] { s.Playing = kFalse; },
-                  [&] { GBox_Click(0); });
+    tk::trapSteps([&] { game_->Form_Load(); }, [&] { GBox_Click(0); });
 }
 
 void FrmMain::Form_Resize() {
@@ -345,15 +341,7 @@ bool FrmMain::lessonCanChange() const {
            !c_.Pic_Score->visible() && !c_.Pic_Hint->visible();
 }
 
-void FrmMain::GBox_Click(int index) {
-    engine::GameState& s = game_->state();
-    if (s.Playing != kFalse) return;
-    Shared& shared = program_.shared();
-    tk::trapSteps([&] { program_.playEffect(kBoxSound); }, [&] { shared.StageIndex = index; },
-                  [&] { Display_Data(); }, [&] { game_->Set_Apples(); },
-                  [&] { s.Score = engine::kStageScore; }, [&] { s.Frozen = kTrue; },
-                  [&] { s.GameMode = engine::kModeReady; }, [&] { s.CanScore = kFalse; });
-}
+void FrmMain::GBox_Click(int index) { game_->GBox_Click(index); }
 
 void FrmMain::Display_Data() {
     const Shared& shared = program_.shared();
@@ -383,39 +371,15 @@ bool FrmMain::showsWhole(int field, const tk::Text& word) const {
            c_.Label4->fitFactor(word) >= kLeastWordSize;
 }
 
-void FrmMain::Label1_Click() {
-    tk::trapSteps([&] { program_.playEffect(kApplause); },
-                  [&] {
-                      game_->Clear_Buffer();
-                      game_->Show_Buffer();
-                  },
-                  [&] { c_.Pic_Main->refresh(); }, [&] { c_.Pic_Good->setVisible(true); },
-                  [&] { game_->state().GameMode = engine::kModeScore; });
-}
+void FrmMain::Label1_Click() { game_->Label1_Click(); }
 
-void FrmMain::Label2_Click() {
-    engine::GameState& s = game_->state();
-    if (s.CanScore == kFalse) return;
-    tk::trapSteps([&] { program_.playEffect(kApplause); },
-                  [&] { c_.Label5->setCaption(tk::fromUtf8(std::to_string(int(s.Score)))); },
-                  [&] { c_.Pic_Score->setVisible(true); });
-}
+void FrmMain::Label2_Click() { game_->Label2_Click(); }
 
-void FrmMain::Label7_Click() {
-    engine::GameState& s = game_->state();
-    tk::trapSteps([&] { c_.Pic_Hint->setVisible(false); }, [&] { c_.Pic_Good->setVisible(false); },
-                  [&] { s.Playing = kFalse; }, [&] { s.CanScore = kTrue; });
-}
+void FrmMain::Label7_Click() { game_->Label7_Click(); }
 
-void FrmMain::Label9_Click() {
-    tk::trapSteps([&] { game_->state().GameMode = engine::kModeReady; },
-                  [&] { c_.Pic_Hint->setVisible(false); });
-}
+void FrmMain::Label9_Click() { game_->Label9_Click(); }
 
-void FrmMain::Label10_Click() {
-    game_->state().GameMode = engine::kModeEnd;
-    c_.Pic_Score->setVisible(false);
-}
+void FrmMain::Label10_Click() { game_->Label10_Click(); }
 
 void FrmMain::Label_End_Click() { program_.application().endProgram(); }
 
@@ -430,6 +394,16 @@ tk::Text FrmMain::answerCaption(int n) { return c_.Label_Answer[n].caption(); }
 void FrmMain::setHintCaption(const tk::Text& caption) { c_.Label4->setCaption(caption); }
 
 void FrmMain::setHintPanelVisible(bool visible) { c_.Pic_Hint->setVisible(visible); }
+
+void FrmMain::setStageIndex(int index) { program_.shared().StageIndex = index; }
+
+void FrmMain::showStageWords() { Display_Data(); }
+
+void FrmMain::setAnswerPanelVisible(bool visible) { c_.Pic_Good->setVisible(visible); }
+
+void FrmMain::setScoreCaption(const tk::Text& text) { c_.Label5->setCaption(text); }
+
+void FrmMain::setScorePanelVisible(bool visible) { c_.Pic_Score->setVisible(visible); }
 
 void FrmMain::enableTimer() { c_.Timer1->setEnabled(true); }
 

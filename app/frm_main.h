@@ -114,6 +114,11 @@ class FrmMain : public tk::Form, public engine::MainWindowPort {
     tk::Text answerCaption(int n) override;
     void setHintCaption(const tk::Text& text) override;
     void setHintPanelVisible(bool visible) override;
+    void setStageIndex(int index) override;
+    void showStageWords() override;
+    void setAnswerPanelVisible(bool visible) override;
+    void setScoreCaption(const tk::Text& text) override;
+    void setScorePanelVisible(bool visible) override;
     void enableTimer() override;
     void doEvents() override;
 

@@ -26,6 +26,11 @@ class SilentWindow : public MainWindowPort {
     tk::Text answerCaption(int) override { return {}; }
     void setHintCaption(const tk::Text&) override {}
     void setHintPanelVisible(bool) override {}
+    void setStageIndex(int) override {}
+    void showStageWords() override {}
+    void setAnswerPanelVisible(bool) override {}
+    void setScoreCaption(const tk::Text&) override {}
+    void setScorePanelVisible(bool) override {}
     void enableTimer() override {}
     void doEvents() override {}
 };

@@ -11,7 +11,14 @@ Game::Game(MainWindowPort& window, tk::SoundSystem& sound, const tk::Text& appFo
       music_(sound, appFolder, [&window] { window.doEvents(); }),
       runner_(state_, window, sound, music_, appFolder),
       frame_(
-          surfaces, state_, [this] { runner_.Move_Runner(); }, std::move(refreshMain),
-          std::move(options.refreshBuffer)) {}
+          surfaces, state_, [this] { runner_.Move_Runner(); }, refreshMain,
+          std::move(options.refreshBuffer)),
+      round_(
+          state_, window, sound, appFolder, [this] { Set_Apples(); },
+          [this] {
+              frame_.Clear_Buffer();
+              frame_.Show_Buffer();
+          },
+          std::move(refreshMain)) {}
 
 }  // namespace engine

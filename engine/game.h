@@ -10,6 +10,7 @@
 #include "engine/game_state.h"
 #include "engine/main_window_port.h"
 #include "engine/music.h"
+#include "engine/round.h"
 #include "engine/runner.h"
 #include "toolkit/sound.h"
 
@@ -40,6 +41,13 @@ class Game {
 
     void Label3_Click() { runner_.Label3_Click(); }
     void Label6_Click() { runner_.Label6_Click(); }
+    void Form_Load() { round_.Form_Load(); }
+    void GBox_Click(int index) { round_.GBox_Click(index); }
+    void Label1_Click() { round_.Label1_Click(); }
+    void Label2_Click() { round_.Label2_Click(); }
+    void Label7_Click() { round_.Label7_Click(); }
+    void Label9_Click() { round_.Label9_Click(); }
+    void Label10_Click() { round_.Label10_Click(); }
     void Move_Runner() { runner_.Move_Runner(); }
     void Set_Apples() { engine::Set_Apples(state_, *random_, clock_); }
     void Play_Song() { music_.Play_Song(); }
@@ -59,6 +67,7 @@ class Game {
     Music music_;
     RunnerControl runner_;
     FrameComposer frame_;
+    RoundControl round_;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// What the engine needs from the main window: the captions of the answer
-// panel's hint words and of the hint panel, the hint panel's visibility, the
-// frame timer, and letting pending window events run.
+// What the engine needs from the main window: the stage on show and its
+// words, the captions of the answer panel's hint words, of the hint panel and
+// of the score panel, the panels' visibility, the frame timer, and letting
+// pending window events run.
 
 #include "toolkit/types.h"
 
@@ -16,6 +17,16 @@ class MainWindowPort {
     virtual void setHintCaption(const tk::Text& text) = 0;
     // Visibility of the hint panel Pic_Hint.
     virtual void setHintPanelVisible(bool visible) = 0;
+    // The stage on show (StageIndex, 0..9).
+    virtual void setStageIndex(int index) = 0;
+    // The stage on show's answer and hint words into the answer panel's labels.
+    virtual void showStageWords() = 0;
+    // Visibility of the answer panel Pic_Good.
+    virtual void setAnswerPanelVisible(bool visible) = 0;
+    // Caption of Label5, the points on the score panel.
+    virtual void setScoreCaption(const tk::Text& text) = 0;
+    // Visibility of the score panel Pic_Score.
+    virtual void setScorePanelVisible(bool visible) = 0;
     // Enables Timer1 (50 ms); it is never disabled again.
     virtual void enableTimer() = 0;
     // Handles the window events waiting now (ticks, clicks, repaints) and returns.

@@ -72,6 +72,23 @@ class RecordingWindow : public engine::MainWindowPort {
         if (failPanel) throw std::runtime_error("panel failed");
         hintPanelVisible = visible;
     }
+    void setStageIndex(int index) override {
+        log_.add("stage:" + std::to_string(index));
+        stageIndex = index;
+    }
+    void showStageWords() override { log_.add("stageWords"); }
+    void setAnswerPanelVisible(bool visible) override {
+        log_.add(std::string("answerPanel:") + (visible ? "shown" : "hidden"));
+        answerPanelVisible = visible;
+    }
+    void setScoreCaption(const tk::Text& text) override {
+        log_.add("score:" + tk::toUtf8(text));
+        scoreCaption = text;
+    }
+    void setScorePanelVisible(bool visible) override {
+        log_.add(std::string("scorePanel:") + (visible ? "shown" : "hidden"));
+        scorePanelVisible = visible;
+    }
     void enableTimer() override {
         log_.add("timer:on");
         timerEnabled = true;
@@ -89,6 +106,10 @@ class RecordingWindow : public engine::MainWindowPort {
     std::array<tk::Text, 8> answers;
     tk::Text hintCaption;
     bool hintPanelVisible = false;
+    int stageIndex = -1;
+    bool answerPanelVisible = false;
+    tk::Text scoreCaption;
+    bool scorePanelVisible = false;
     bool timerEnabled = false;
     bool failAnswer = false;
     bool failPanel = false;
