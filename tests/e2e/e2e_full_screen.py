@@ -236,13 +236,17 @@ class FullScreenRound:
                       {"editor-open": self.d.screenshot})
 
     def end(self):
-        self.key("space")  # the main window takes keys again
+        # The main window takes keys again. The round was finished by the
+        # score panel: the first Space chooses the next stage, the second starts it.
+        self.key("space")
+        time.sleep(0.4)
+        self.key("space")
         time.sleep(0.8)
         a = self.client(self.d.screenshot())
         time.sleep(0.3)
         b = self.client(self.d.screenshot())
         moved = differing_pixels(self.field_band(a), self.field_band(b))
-        self.c.expect(max(moved) >= 10, "after the editor, Space starts a run again",
+        self.c.expect(max(moved) >= 10, "after the editor, Space goes to the next stage and starts it",
                       "the runner moving", f"at most {max(moved)} changed pixels in a row")
         self.click(centre(END))
         try:
