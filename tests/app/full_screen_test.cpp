@@ -181,7 +181,9 @@ TEST_P(FullScreen, EveryHotSpotAndStageBoxTakesClicksAtItsScaledCornersAndCentre
 TEST_P(FullScreen, TheBandsTakeNoClicks) {
     const QRect picture = tk::qt::toQRect(box.picture());
     const QRect whole = window()->rect();
-    if (picture == whole) GTEST_SKIP() << "the picture fills this screen";
+    if (picture == whole)
+        GTEST_SKIP() << "the picture fills this screen: a screen of the window's own size has "
+                        "no bands, so this case of the screen table has nothing to click";
     // (QTest reads the point 0, 0 as the window's centre.)
     std::vector<QPoint> bands{whole.topLeft() + QPoint(0, 1), whole.bottomRight(),
                               whole.bottomLeft(), whole.topRight()};

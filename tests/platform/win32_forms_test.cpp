@@ -656,7 +656,8 @@ constexpr wchar_t kReportVariable[] = L"SKYJUMP_SCALED_FORM_REPORT";
 // only by the test below, in a process started at the DPI it wants.
 TEST(Win32FormsAtScale, DISABLED_ReportsTheFormAsShown) {
     wchar_t path[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(kReportVariable, path, MAX_PATH)) GTEST_SKIP();
+    if (!GetEnvironmentVariableW(kReportVariable, path, MAX_PATH))
+        GTEST_SKIP() << "runs only as the child of the scaled-form test, which names its report";
     using SetAwareness = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
     const auto set = reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
