@@ -436,6 +436,32 @@ class HardAnswers : public FlowTest, public ::testing::WithParamInterface<bool> 
         const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
         return b > 200 && r < 160 && g < 160;
     }
+    // The hint word's red on the white cloud.
+    static bool hintInk(std::uint32_t p) {
+        const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+        return r > 150 && g < 110 && b < 110;
+    }
+    // Ink pixels on the screen inside a client rectangle, and those of them
+    // on its edge, where a word cut short leaves its ink.
+    struct InkCount {
+        int inside = 0;
+        int onEdge = 0;
+    };
+    InkCount inkIn(const Rect& client, bool (*ink)(std::uint32_t)) const {
+        const tk::Picture& shown = mainWindow->screen();
+        const Point topLeft = toOutput(client.topLeft());
+        const Point bottomRight = toOutput({client.right(), client.bottom()});
+        InkCount count;
+        for (int y = topLeft.y; y <= bottomRight.y; ++y) {
+            for (int x = topLeft.x; x <= bottomRight.x; ++x) {
+                if (!ink(shown.pixel(x, y))) continue;
+                ++count.inside;
+                count.onEdge +=
+                    y == topLeft.y || y == bottomRight.y || x == topLeft.x || x == bottomRight.x;
+            }
+        }
+        return count;
+    }
 };
 
 TEST_P(HardAnswers, TheAnswerShowsWholeInsideItsBox) {
@@ -443,28 +469,17 @@ TEST_P(HardAnswers, TheAnswerShowsWholeInsideItsBox) {
     // (18 pixels in from the label's sides), all inside the panel's
     // one-pixel border. A word cut short leaves ink on that rectangle's edge.
     const Rect label = Rect{316, 484, 353, 63}.translated(1, 1);
-    const int boxLeft = label.left() + 18, boxRight = label.right() - 18 + 1;
+    const Rect inBox = label.adjusted(18, 0, -18, 0);
     for (int stage = 0; stage < int(kHardAnswers.size()); ++stage) {
         SCOPED_TRACE("answer " + u8(kHardAnswers[std::size_t(stage)]));
         clickMain(stageBox(stage));
         clickMain(kShowAnswer);
         ASSERT_TRUE(controls().Pic_Good->visible());
-        const tk::Picture& shown = mainWindow->screen();
-        keepShot(shown, "hard-answer-" + std::to_string(stage) + (GetParam() ? "-full" : ""));
-        const Point topLeft = toOutput({boxLeft, label.top()});
-        const Point bottomRight = toOutput({boxRight - 1, label.bottom()});
-        int inside = 0, onEdge = 0;
-        for (int y = topLeft.y; y <= bottomRight.y; ++y) {
-            for (int x = topLeft.x; x <= bottomRight.x; ++x) {
-                if (!answerInk(shown.pixel(x, y))) continue;
-                ++inside;
-                const bool edge =
-                    y == topLeft.y || y == bottomRight.y || x == topLeft.x || x == bottomRight.x;
-                onEdge += edge;
-            }
-        }
-        EXPECT_GT(inside, 200) << "no answer drawn";
-        EXPECT_EQ(onEdge, 0) << "the answer is cut at the edge of its label or box";
+        keepShot(mainWindow->screen(),
+                 "hard-answer-" + std::to_string(stage) + (GetParam() ? "-full" : ""));
+        const InkCount ink = inkIn(inBox, answerInk);
+        EXPECT_GT(ink.inside, 200) << "no answer drawn";
+        EXPECT_EQ(ink.onEdge, 0) << "the answer is cut at the edge of its label or box";
         clickMain(kAway);
     }
 }
@@ -476,10 +491,6 @@ TEST_P(HardAnswers, TheHintWordShowsWholeInsideTheCloud) {
     const Point panel = controls().Pic_Hint->rect().topLeft();
     const Rect cloud = Rect{226 + 22, 236, 407 - 44, 71}.translated(78 + 1, 92 + 1);
     ASSERT_EQ(panel, (Point{78, 92}));
-    const auto hintInk = [](std::uint32_t p) {
-        const int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
-        return r > 150 && g < 110 && b < 110;
-    };
     clickMain(stageBox(3));
     for (int apple = 0; apple < 6; ++apple) {
         SCOPED_TRACE("word " + std::to_string(apple + 1));
@@ -487,21 +498,11 @@ TEST_P(HardAnswers, TheHintWordShowsWholeInsideTheCloud) {
         hangAppleOverTheStart(apple);
         jumpAfterFourTicks();
         ASSERT_TRUE(controls().Pic_Hint->visible());
-        const tk::Picture& shown = mainWindow->screen();
-        keepShot(shown, "hard-hint-" + std::to_string(apple) + (GetParam() ? "-full" : ""));
-        const Point topLeft = toOutput(cloud.topLeft());
-        const Point bottomRight = toOutput({cloud.right(), cloud.bottom()});
-        int inside = 0, onEdge = 0;
-        for (int y = topLeft.y; y <= bottomRight.y; ++y) {
-            for (int x = topLeft.x; x <= bottomRight.x; ++x) {
-                if (!hintInk(shown.pixel(x, y))) continue;
-                ++inside;
-                onEdge +=
-                    y == topLeft.y || y == bottomRight.y || x == topLeft.x || x == bottomRight.x;
-            }
-        }
-        EXPECT_GT(inside, 100) << "no word drawn";
-        EXPECT_EQ(onEdge, 0) << "the word runs over the cloud";
+        keepShot(mainWindow->screen(),
+                 "hard-hint-" + std::to_string(apple) + (GetParam() ? "-full" : ""));
+        const InkCount ink = inkIn(cloud, hintInk);
+        EXPECT_GT(ink.inside, 100) << "no word drawn";
+        EXPECT_EQ(ink.onEdge, 0) << "the word runs over the cloud";
         clickMain(kHintClose);
     }
 }
